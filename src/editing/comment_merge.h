@@ -13,7 +13,3 @@ struct FileRecord;
 // Answers 0 (done, whatever was chosen) or 1 (memory ran out while storing:
 // the record is then left without a comment).
 int merge_comment(const char* text, std::size_t length, FileRecord& record);
-
-// "Always Use FILE_ID.DIZ contents if available": held for the run of the
-// program, never saved. Answer 4 to the question turns it on.
-extern bool always_use_file_id;
