@@ -32,6 +32,7 @@ int edit_configuration_name(int direction);
 // separator, "Time as single field" and "Quote all character strings"; a
 // date style above 3 is reset to 0.
 void apply_format_settings();
+void apply_format_settings(Settings& s);
 
 // Whether the name prompts offer the file-name popup (only katalogr has it).
 extern bool configPopupAvailable;

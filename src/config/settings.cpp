@@ -1,6 +1,6 @@
 #include "config/settings.h"
 
-#include "config/spec_list.h"
+#include "config/config_file.h"
 
 Settings settings;
 
@@ -101,6 +101,16 @@ uint16_t& numeric_setting(Settings& s, int index)
     }
 }
 
+uint16_t yes_no_setting(const Settings& s, int index)
+{
+    return yes_no_setting(const_cast<Settings&>(s), index);
+}
+
+uint16_t numeric_setting(const Settings& s, int index)
+{
+    return numeric_setting(const_cast<Settings&>(s), index);
+}
+
 uint16_t default_extension_value(int row)
 {
     if (row < 0 || row >= EXTENSION_COUNT)
@@ -112,19 +122,16 @@ void set_default_settings()
 {
     // Lists are owned by the record: release them before the fresh copy
     // replaces the fields.
-    spec_list_clear(settings.exceptionList);
-    spec_list_clear(settings.inclusionList);
-    spec_list_clear(settings.exclusionList);
-
+    // The allocated limits describe the tables in memory, not a preference:
+    // they survive.
     CatalogueLimits keep = settings.limits;
-    Settings fresh;
-    fresh.limits = keep;
+    settings = Settings{};
+    settings.limits = keep;
     for (int i = 0; i < EXTENSION_COUNT; ++i)
-        fresh.extensionValues[static_cast<std::size_t>(i)] = EXTENSION_DEFAULTS[i];
-    settings = std::move(fresh);
+        settings.extensionValues[static_cast<std::size_t>(i)] = EXTENSION_DEFAULTS[i];
     settings_detected_defaults(settings);
     set_settings_default_limits(settings.limits);
-    spec_list_append(settings.exceptionList, "COMMAND", "COM");
+    settings.exceptionList.append("COMMAND", "COM");
 }
 
 std::string drive_root(char letter)

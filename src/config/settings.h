@@ -30,12 +30,41 @@ struct CatalogueLimits {
 #if __has_include("selection/filespec.h")
 #include "selection/filespec.h"    // FileSpecList
 #else
+#include <string_view>
 struct FileSpec {
-    char name[9];
-    char ext[4];
-    FileSpec* next;
+    char name[9] = {};
+    char ext[4] = {};
+    FileSpec* next = nullptr;
 };
-using FileSpecList = FileSpec*;
+class FileSpecList {
+public:
+    FileSpecList() = default;
+    ~FileSpecList() { clear(); }
+    FileSpecList(FileSpecList&& o) noexcept : head_(o.head_) { o.head_ = nullptr; }
+    FileSpecList& operator=(FileSpecList&& o) noexcept
+    {
+        if (this != &o) { clear(); head_ = o.head_; o.head_ = nullptr; }
+        return *this;
+    }
+    FileSpec* first() const { return head_; }
+    bool empty() const { return head_ == nullptr; }
+    FileSpec* append(std::string_view name, std::string_view ext)
+    {
+        FileSpec* e = new FileSpec{};
+        name.copy(e->name, 8);
+        ext.copy(e->ext, 3);
+        FileSpec** t = &head_;
+        while (*t) t = &(*t)->next;
+        *t = e;
+        return e;
+    }
+    void clear()
+    {
+        while (head_) { FileSpec* n = head_->next; delete head_; head_ = n; }
+    }
+private:
+    FileSpec* head_ = nullptr;
+};
 #endif
 
 inline constexpr int YES_NO_COUNT = 52;
@@ -211,6 +240,8 @@ void set_default_settings();
 // Positional access in file order, for the configuration file and tests.
 uint16_t& yes_no_setting(Settings& s, int index);        // 0..51
 uint16_t& numeric_setting(Settings& s, int index);       // 0..42
+uint16_t yes_no_setting(const Settings& s, int index);
+uint16_t numeric_setting(const Settings& s, int index);
 
 // Default value of extension table row `row`.
 uint16_t default_extension_value(int row);
