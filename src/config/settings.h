@@ -11,61 +11,8 @@
 #include <cstdint>
 #include <string>
 
-// TEMPORARY: until the catalogue model's headers are on main, a stand-in of
-// the two types this record holds is used; it goes as soon as they land.
-#if __has_include("catalogue/catalogue.h")
 #include "catalogue/catalogue.h"   // CatalogueLimits
-#else
-struct CatalogueLimits {
-    uint16_t maxFiles = 1000;        // requested
-    uint16_t maxSubdirs = 200;
-    uint16_t maxDisks = 100;
-    uint16_t allocatedFiles = 0;     // what the tables hold
-    uint16_t allocatedSubdirs = 0;
-    uint16_t allocatedDisks = 0;
-    uint16_t longestComment = 64;
-    uint16_t longestCategory = 64;
-};
-#endif
-#if __has_include("selection/filespec.h")
 #include "selection/filespec.h"    // FileSpecList
-#else
-#include <string_view>
-struct FileSpec {
-    char name[9] = {};
-    char ext[4] = {};
-    FileSpec* next = nullptr;
-};
-class FileSpecList {
-public:
-    FileSpecList() = default;
-    ~FileSpecList() { clear(); }
-    FileSpecList(FileSpecList&& o) noexcept : head_(o.head_) { o.head_ = nullptr; }
-    FileSpecList& operator=(FileSpecList&& o) noexcept
-    {
-        if (this != &o) { clear(); head_ = o.head_; o.head_ = nullptr; }
-        return *this;
-    }
-    FileSpec* first() const { return head_; }
-    bool empty() const { return head_ == nullptr; }
-    FileSpec* append(std::string_view name, std::string_view ext)
-    {
-        FileSpec* e = new FileSpec{};
-        name.copy(e->name, 8);
-        ext.copy(e->ext, 3);
-        FileSpec** t = &head_;
-        while (*t) t = &(*t)->next;
-        *t = e;
-        return e;
-    }
-    void clear()
-    {
-        while (head_) { FileSpec* n = head_->next; delete head_; head_ = n; }
-    }
-private:
-    FileSpec* head_ = nullptr;
-};
-#endif
 
 inline constexpr int YES_NO_COUNT = 52;
 inline constexpr int EXTENSION_COUNT = 36;
