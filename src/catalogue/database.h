@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class DosFile;
+class ByteReader;
 
 // Current database file name (at most 60 characters).
 extern std::string databaseFileName;
@@ -77,20 +77,34 @@ struct DbFile {
 
 enum DbReadResult : int {
     DB_OK = 0,
-    DB_SHORT,          // end of file or a short read
+    DB_SHORT,          // end of file or a short read (a marker 0xFF counts as the end)
     DB_NOT_KATALOGR,   // magic line is neither KATALOGR nor KATALOGW
 };
 
-// Reads the magic line, the version line and the three counts.
-int db_read_header(DosFile& in, DbHeader& h);
-bool db_write_header(DosFile& out, const DbHeader& h);
-int db_read_disk(DosFile& in, bool wide, DbDisk& d);
-bool db_write_disk(DosFile& out, bool wide, const DbDisk& d);
-int db_read_subdir(DosFile& in, bool wide, DbSubdir& s);
-bool db_write_subdir(DosFile& out, bool wide, const DbSubdir& s);
-// Reads one file record; a comment is kept up to comment_limit - 1
-// characters of its line (the rest of the line is skipped), a category up
-// to 254. `release1`: no category marker.
-int db_read_file(DosFile& in, bool wide, bool release1, DbFile& f,
+// Readers work on one ByteReader for the whole file (it reads ahead);
+// writers append the encoded bytes to `out`.
+int db_read_header(ByteReader& in, DbHeader& h);
+void db_put_header(std::string& out, const DbHeader& h);
+int db_read_disk(ByteReader& in, bool wide, DbDisk& d);
+void db_put_disk(std::string& out, bool wide, const DbDisk& d);
+int db_read_subdir(ByteReader& in, bool wide, DbSubdir& s);
+void db_put_subdir(std::string& out, bool wide, const DbSubdir& s);
+// Reads one file record. The comment line is read with the limit
+// `comment_limit` (so at most comment_limit - 1 characters), the category
+// line with 255. `release1`: there is no category marker. An empty line
+// counts as none.
+int db_read_file(ByteReader& in, bool wide, bool release1, DbFile& f,
                  std::size_t comment_limit = DB_COMMENT_LIMIT);
-bool db_write_file(DosFile& out, bool wide, const DbFile& f);
+void db_put_file(std::string& out, bool wide, const DbFile& f);
+
+// ---- the steps of getktg and save_catalogue after the name is settled -----
+
+// Loads (or, with mergeRequested, merges) the named file into the catalogue:
+// every message, check and repair of a load. 0 loaded, 1 not loaded.
+// mergeRequested is cleared.
+int load_database(const std::string& name);
+// Saves the catalogue under `name` (the name already checked): the .BAK
+// rule or the overwrite question, then the file itself. 0 saved.
+int write_database(const std::string& name);
+// The name with its extension replaced by `ext` (".BAK", ".DIR").
+std::string replace_extension(const std::string& name, const char* ext);

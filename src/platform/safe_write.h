@@ -19,8 +19,11 @@ public:
     // created (crit_error tells a device failure from the rest).
     bool open(const std::string& dos_path);
     DosFile& file() { return file_; }
-    // Flushes, syncs, closes and renames the temporary onto the final name.
-    // False on any failure; the temporary is then removed.
+    // Flushes, forces to the device and closes the temporary (it keeps its
+    // name). False on failure; the temporary is then removed.
+    bool finish();
+    // finish() when not done yet, then renames the temporary onto the final
+    // name. False on any failure; the temporary is then removed.
     bool commit();
     // Drops the temporary file.
     void abandon();
@@ -32,8 +35,9 @@ private:
     std::string target_;   // host path of the final name
     std::string temp_;     // host path of the temporary
     bool active_ = false;
+    bool finished_ = false;
 };
 
-// Test seam: after this many more bytes have been written through any
-// SafeWrite, writes fail as on a full disk (-1 = never, the default).
-void safe_write_fail_after(long bytes);
+// Test seam: no file of this process may grow beyond `bytes` (writes past
+// it fail as on a full disk); -1 lifts the limit again.
+void limit_file_size_for_test(long bytes);
