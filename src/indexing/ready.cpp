@@ -12,6 +12,7 @@
 
 uint16_t volume_date = 0;
 uint16_t volume_time = 0;
+ReadyKeyHook readychk_key_hook = nullptr;
 
 namespace {
 
@@ -82,6 +83,8 @@ int Readychk(const char* path)
         int answer = 0;
         for (;;) {
             KeyCode key = get_key();
+            if (readychk_key_hook)
+                readychk_key_hook(key);
             if (key == 'y' || key == 'Y') {
                 answer = 'Y';
                 break;
