@@ -46,7 +46,9 @@ KeyCode ask_which(const FileRecord& record, std::string_view present, std::strin
 
 int merge_comment(const char* text, std::size_t length, FileRecord& record)
 {
-    std::string found(text, length);
+    // A terminator inside ends the text, as it would have in a C string.
+    const char* nul = std::char_traits<char>::find(text, length, '\0');
+    std::string found(text, nul ? static_cast<std::size_t>(nul - text) : length);
     collapse_blanks(found);
     std::size_t longest = catalogue_limits().longestComment;
     if (found.size() > longest)
@@ -55,8 +57,10 @@ int merge_comment(const char* text, std::size_t length, FileRecord& record)
     if (found.empty())
         return 0;
 
-    if (!record.comment.present())
+    if (!record.comment.present()) {
+        catalogue.dirty = true;
         return record.comment.assign(found) ? 0 : 1;
+    }
     if (record.comment.view() == found)
         return 0;
 
