@@ -72,15 +72,20 @@ void text_date(const uint8_t* field, uint16_t& date, uint16_t& time)
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
     std::size_t at = 0;
     constexpr std::size_t ANY = 5;
-    scan_number(text, at, ANY, month) && scan_literal(text, at, '/') && scan_number(text, at, ANY, day) &&
-        scan_literal(text, at, '/') && scan_number(text, at, 2, year) && scan_number(text, at, ANY, hour) &&
-        scan_literal(text, at, ':') && scan_number(text, at, ANY, minute) && scan_literal(text, at, ':') &&
-        scan_number(text, at, 2, second);
-    // Two-digit years: 80 to 99 are 1980 to 1999, the rest 2000 onward.
-    int dos_year = year >= 80 ? year - 80 : year + 20;
-    dos_year = std::clamp(dos_year, 0, 127);
-    date = static_cast<uint16_t>((dos_year << 9) | ((month & 0x0F) << 5) | (day & 0x1F));
-    time = static_cast<uint16_t>(((hour & 0x1F) << 11) | ((minute & 0x3F) << 5) | ((second / 2) & 0x1F));
+    const bool date_read = scan_number(text, at, ANY, month) && scan_literal(text, at, '/') &&
+                           scan_number(text, at, ANY, day) && scan_literal(text, at, '/') &&
+                           scan_number(text, at, 2, year);
+    const bool time_read = date_read && scan_number(text, at, ANY, hour) && scan_literal(text, at, ':') &&
+                           scan_number(text, at, ANY, minute) && scan_literal(text, at, ':') &&
+                           scan_number(text, at, 2, second);
+    date = time = 0;
+    if (date_read) {
+        // Two-digit years: 80 to 99 are 1980 to 1999, the rest 2000 onward.
+        const int dos_year = std::clamp(year >= 80 ? year - 80 : year + 20, 0, 127);
+        date = static_cast<uint16_t>((dos_year << 9) | ((month & 0x0F) << 5) | (day & 0x1F));
+    }
+    if (time_read)
+        time = static_cast<uint16_t>(((hour & 0x1F) << 11) | ((minute & 0x3F) << 5) | ((second / 2) & 0x1F));
 }
 
 }  // namespace
@@ -108,9 +113,10 @@ int lbradd(const char* pattern, const char* name, int setting)
             return READER_DONE;
         if (entry[0] != ACTIVE)
             continue;  // deleted
-        // The pad count is the unused part of the last sector.
+        // The pad count is the unused part of the last sector; the date text
+        // of the other variant covers its place.
         const uint32_t sectors_bytes = static_cast<uint32_t>(get16(entry + 14)) * SECTOR;
-        const uint32_t pad = entry[26];
+        const uint32_t pad = text_dates ? 0 : entry[26];
         const uint32_t size = pad <= sectors_bytes ? sectors_bytes - pad : 0;
         uint16_t date = 0, time = 0;
         if (text_dates) {

@@ -1,6 +1,7 @@
 #include "archives/zoo.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "archives/archive_common.h"
@@ -47,13 +48,13 @@ int zooadd(const char* pattern, const char* name, int setting)
             return result;
     }
 
-    // Entries never overlap, so a chain longer than the file could hold
-    // points back on itself.
-    const int64_t longest_chain = file.length() / static_cast<int64_t>(DIRECTORY_ENTRY) + 1;
+    // A chain that comes back to an entry it has passed would never end.
+    std::unordered_set<uint32_t> visited;
     uint32_t position = get32(header + 24);
-    for (int64_t steps = 0;; ++steps) {
+    for (;;) {
         uint8_t entry[DIRECTORY_ENTRY];
-        if (steps >= longest_chain || !seek_within(file, position) || !read_exact(file, entry, sizeof entry) ||
+        if (!visited.insert(position).second || !seek_within(file, position) ||
+            !read_exact(file, entry, sizeof entry) ||
             std::memcmp(entry, ZOO_TAG, 4) != 0)
             return report_damage(run);
         if (get32(entry + 10) == 0)
