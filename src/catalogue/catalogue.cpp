@@ -5,18 +5,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "console/console.h"
 #include "platform/memory.h"
 
-// --- TEMPORARY stand-ins until console/console.h and config/settings.h are on
-// main; replaced by the real calls then.
+// TEMPORARY stand-in until config/settings.h is on main: the limits then live
+// in the settings record.
 namespace {
 CatalogueLimits standin_limits;
-enum { MSG_NO_WAIT = 4, MSG_NO_BEEP = 2 };
-int show_message(std::string_view, int = 0) { return 0; }
-int ask_yes_no(int default_answer) { return default_answer; }
-void restore_console() {}
 }  // namespace
-// -----------------------------------------------------------------------------
 
 Catalogue catalogue;
 volatile std::sig_atomic_t stop_requested = 0;

@@ -1,10 +1,83 @@
+#include "catalogue/main_menu.h"
+#include "catalogue/startup.h"
+#include "console/console.h"
 #include "console/menu.h"
 
+// The operation behind every action code of katalogr's menus. Each area
+// fills in the case of the operation it builds.
 int menu_action(int code, int argument)
 {
-    (void)argument;
     switch (code) {
-    default:
+    case ACT_BANNER:  // show the banner ("ABout Katalogr")
+        show_banner();
+        return 0;
+    case ACT_COMMENT_EDITOR:  // comment editor
+        break;
+    case ACT_ALLOCATE:  // allocate_catalogue with the argument as mode
+        break;
+    case ACT_INDEX:  // disk indexing run with the argument as mode
+        break;
+    case ACT_SCREEN_METHOD:  // reinitialise the display for a screen writing method
+        console_init(argument);
+        return 0;
+    case ACT_PUSH_TO_DOS:  // push to DOS
+        push_to_dos();
+        return 0;
+    case ACT_QUIT:  // quit (argument 1 = quick quit)
+        quit_program(argument);
+        return 0;
+    case ACT_PRINT_LISTING:  // print_listing with the argument as listing kind
+        break;
+    case ACT_READ_CONFIG:  // read a configuration file
+        break;
+    case ACT_GET_DATABASE:  // getktg with the argument as mode
+        break;
+    case ACT_LABEL_DISK:  // label a disk
+        break;
+    case ACT_DISK_LABELS:  // disk labels
+        break;
+    case ACT_LIST_DIRECTORY:  // list a directory ("^D list directory")
+        break;
+    case ACT_KEYBOARD_MACROS:  // keyboard macros
+        break;
+    case ACT_READ_PRINTER_DEF:  // read the printer definition file
+        break;
+    case ACT_PURGE_DUPLICATES:  // purge duplicate volumes
+        break;
+    case ACT_SAVE_CONFIG:  // save the configuration file
+        break;
+    case ACT_SAVE_CATALOGUE:  // save_catalogue
+        break;
+    case ACT_CLEAR_DATABASE:  // clear the database
+        break;
+    case ACT_DELETE_DISKS:  // delete disks
+        break;
+    case ACT_RENAME_DISK:  // rename a disk (argument 1 = upper case, 0 = mixed case)
+        break;
+    case ACT_STATISTICS:  // display statistics
+        break;
+    case ACT_MULTI_COLUMN_ANALYSIS:  // multi-column duplicate, unique and not-backed-up listings
+        break;
+    case ACT_MULTI_COLUMN:  // multi-column printing and disk covers
+        break;
+    case ACT_LIST_VOLUMES:  // list volumes
+        break;
+    case ACT_QUICK_VOLUMES:  // quick volume list
+        break;
+    case ACT_IMPORT_COMMENTS:  // import comments
+        break;
+    case ACT_SET_COLOURS:  // set colours
+        colour_selection();
+        return 0;
+    case ACT_FORMAT_SETTINGS:  // recompute the output formatting settings after the format menus
+        break;
+    case ACT_TOGGLE_GROUP:  // toggle all extensions of one extraction group
+        break;
+    case ACT_SELECTED_STATS:  // statistics for the selected files
+        break;
+    case ACT_TAGGING:  // tag, untag and bulk-edit operations, with the argument as operation
+        break;
+    default:  // any other code does nothing
         break;
     }
     return 0;

@@ -70,6 +70,8 @@ enum : KeyCode {
     KC_CTRL_LEFT = 0x7300,
     KC_CTRL_RIGHT = 0x7400,
     KC_CTRL_END = 0x7500,
+    // Not a PC key: the terminal was resized (only from get_menu_key).
+    KC_RESIZE = 0xFF00,
 };
 
 // Alt+letter: the PC scan code of the letter key, times 256 (letter 'A'..'Z',
@@ -204,6 +206,12 @@ void set_console_mode(int mode);        // 0 cooked, 1 raw, 2 as found
 void save_break_state(int mode);        // 0 save+off, 1 off, 2 restore
 void restore_console();
 void colour_selection();
+// Shows everything written so far (full-screen method) or flushes standard
+// output (stream method). Key reads do this by themselves.
+void console_refresh();
+// Writes text straight to standard output, outside the screen model (for
+// the lines around a shell run, when the screen has been given back).
+void console_print_plain(std::string_view text);
 // Redraw the terminal after a resize (full-screen method); answers true when
 // the size changed, so the caller can redraw its menu.
 bool console_check_resize();
@@ -254,6 +262,8 @@ void what_prompt(int flags = 0);
 
 // ---- keyboard -----------------------------------------------------------
 KeyCode get_key();
+// As get_key, but a resized terminal answers KC_RESIZE so a menu can redraw.
+KeyCode get_menu_key();
 int read_raw_key();
 void push_key(int byte);
 // Non-blocking: is a key waiting (queue or terminal)?
@@ -307,3 +317,5 @@ std::string console_captured_text();
 // attribute byte of one cell.
 std::string console_screen_row(int row);
 uint8_t console_screen_attr(int column, int row);
+// Beeps sounded since the reset (refused moves, bad keys).
+int console_beep_count();

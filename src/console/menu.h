@@ -67,3 +67,24 @@ void set_menu_idle_hook(MenuIdleHook hook);
 // Supplied by each program: runs action `code` with `argument`. Only the
 // answer to an exit item is used (1 keeps the menu open).
 int menu_action(int code, int argument);
+
+// ---- building tables ---------------------------------------------------------
+// The title record: text at (column, row), the box, the item current at the
+// first call.
+MenuItem menu_title(const char* text, int column, int row, int box_left, int box_top,
+                    int box_right, int box_bottom, int first_item);
+// A line of text the bar never rests on.
+MenuItem menu_label(const char* text, int column, int row);
+// An item of any other kind. The highlighted part is the hot key's first
+// occurrence in the text (a caret and letter for control keys), and
+// text_length the text's length.
+MenuItem menu_entry(MenuKind kind, const char* text, int hot_key, int column, int row,
+                    void* target = nullptr, int code = 0, int argument = 0);
+// A setting item with its value field.
+MenuItem menu_setting(MenuKind kind, const char* text, int hot_key, int column, int row,
+                      int value_column, int value_width, void* target, void* extra = nullptr,
+                      int maximum = 0);
+// Marks the last record and links the items by their columns: Up and Down
+// within a column (running on into the next column), Left and Right to the
+// nearest row of the neighbouring column; text lines get right = 0.
+void link_menu(MenuItem* menu, int count);

@@ -65,3 +65,21 @@ uint32_t free_memory()
 }
 
 void set_free_memory_for_test(int64_t bytes) { g_test_free = bytes; }
+
+uint64_t peak_resident_bytes()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    uint64_t result = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long long kb = 0;
+        if (std::sscanf(line, "VmHWM: %llu kB", &kb) == 1) {
+            result = static_cast<uint64_t>(kb) * 1024;
+            break;
+        }
+    }
+    std::fclose(f);
+    return result;
+}

@@ -1,16 +1,15 @@
 #include <cstdio>
-#include <cstring>
 
-#include "catalogue/version.h"
+#include "console/usage.h"
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("ktgsplit %s\n", KTG_VERSION);
-            return 0;
-        }
-    }
+    static const ProgramUsage usage = {
+        "ktgsplit", "[configuration [input [first-output [second-output]]]]",
+        "Splits one katalogr database file into two.", nullptr};
+    int r = handle_standard_options(argc, argv, usage);
+    if (r >= 0)
+        return r;
     std::fprintf(stderr, "ktgsplit: not built yet\n");
     return 1;
 }

@@ -1,16 +1,15 @@
 #include <cstdio>
-#include <cstring>
 
-#include "catalogue/version.h"
+#include "console/usage.h"
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("ktgstamp %s\n", KTG_VERSION);
-            return 0;
-        }
-    }
+    static const ProgramUsage usage = {
+        "ktgstamp", "[configuration [database]]",
+        "Adds the missing .ID entries to a katalogr database file.", nullptr};
+    int r = handle_standard_options(argc, argv, usage);
+    if (r >= 0)
+        return r;
     std::fprintf(stderr, "ktgstamp: not built yet\n");
     return 1;
 }
