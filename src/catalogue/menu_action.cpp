@@ -1,3 +1,4 @@
+#include "catalogue/catalogue.h"
 #include "catalogue/main_menu.h"
 #include "catalogue/startup.h"
 #include "console/console.h"
@@ -15,7 +16,7 @@ int menu_action(int code, int argument)
     case ACT_COMMENT_EDITOR:  // comment editor
         break;
     case ACT_ALLOCATE:  // allocate_catalogue with the argument as mode
-        break;
+        return allocate_catalogue(argument);
     case ACT_INDEX:  // disk indexing run with the argument as mode
         break;
     case ACT_SCREEN_METHOD:  // reinitialise the display for a screen writing method
