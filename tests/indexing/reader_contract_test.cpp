@@ -33,7 +33,7 @@ TEST(ReaderContract, OpenScannedFileBuildsThePathAndReportsFailure)
     ASSERT_TRUE(open_scanned_file("C:\\SUBDIR~1\\*.*", "TEST.ZIP", file));
     EXPECT_EQ(file.get_byte(), 'P');
     EXPECT_STREQ(scanned_file_path(), "C:\\SUBDIR~1\\TEST.ZIP");
-    EXPECT_EQ(scanned_dir_length(), 12);  // C:\\SUBDIR~1\\
+    EXPECT_EQ(scanned_dir_length(), 12);  // the length of C:\SUBDIR~1 and its separator
     DosFile missing;
     EXPECT_FALSE(open_scanned_file("C:\\*.*", "NOPE.ZIP", missing));
     EXPECT_NE(console_captured_text().find("Unable to open C:\\NOPE.ZIP\n"), std::string::npos);
