@@ -319,9 +319,9 @@ TEST(ConsolePoll, PauseAbortAndTypeAhead)
 
     // A nearly full queue is not read at all.
     console_test_reset();
+    console_script_keys("\x03");
     for (int i = 0; i < KEY_QUEUE_SIZE - 1; ++i)
         push_key('k');
-    console_script_keys("\x03");
     poll_keyboard();
     EXPECT_FALSE(abort_requested);
 }
