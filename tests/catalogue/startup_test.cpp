@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "platform/environment.h"
+#include "platform/memory.h"
 #include "support/console_run.h"
 
 namespace {
@@ -215,4 +216,23 @@ TEST_F(StartupTest, PushToDosRunsTheShellAndSetsThePromptOnce)
               std::string::npos);
     env_unset("COMSPEC");
     env_unset("PROMPT");
+}
+
+TEST_F(StartupTest, MainMenuHookShowsNoticesOnceAndClearsTheAbortFlag)
+{
+    console_test_reset(METHOD_VGA);
+    startup.noDatabaseNotice = true;
+    catalogue.diskCount = 0;
+    abort_requested = 1;
+    main_menu_idle();
+    EXPECT_FALSE(abort_requested);
+    EXPECT_EQ(console_screen_row(0).substr(0, 18), "No database loaded");
+    clear_screen();
+    main_menu_idle();
+    EXPECT_EQ(console_screen_row(0).substr(0, 18), std::string(18, ' '));
+
+    set_free_memory_for_test(1000);
+    main_menu_idle();
+    set_free_memory_for_test(-1);
+    EXPECT_EQ(console_screen_row(24).substr(0, 39), "Warning, only 1000 bytes of memory left");
 }
