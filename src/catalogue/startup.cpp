@@ -10,6 +10,7 @@
 #include "catalogue/shared.h"
 #include "catalogue/version.h"
 #include "config/config_file.h"
+#include "config/macros.h"
 #include "config/settings.h"
 #include "console/console.h"
 #include "console/menu.h"
@@ -366,7 +367,8 @@ void katalogr_startup(int argc, char** argv)
     configFileName = names.configFileName;
     databaseFileName = names.databaseFileName;
     databaseNameGiven = names.databaseNameGiven;
-    // 15. TEMPORARY until the keyboard macros land on main: keyboard_macros(0).
+    // 15.
+    keyboard_macros(0);
     // 16.
     build_crc_table();
     // 17.
