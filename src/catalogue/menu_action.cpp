@@ -3,6 +3,7 @@
 #include "catalogue/startup.h"
 #include "console/console.h"
 #include "console/menu.h"
+#include "indexing/ready.h"
 
 // The operation behind every action code of katalogr's menus. Each area
 // fills in the case of the operation it builds.
@@ -34,7 +35,8 @@ int menu_action(int code, int argument)
     case ACT_GET_DATABASE:  // getktg with the argument as mode
         break;
     case ACT_LABEL_DISK:  // label a disk
-        break;
+        label_disk();
+        return 0;
     case ACT_DISK_LABELS:  // disk labels
         break;
     case ACT_LIST_DIRECTORY:  // list a directory ("^D list directory")
