@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "catalogue/database.h"
+#include "catalogue/startup.h"
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "console/console.h"
@@ -178,7 +178,7 @@ int reallocate(int mode)
         show_message("Not enough memory.  Do you want to give up and return to DOS? ", MSG_NO_WAIT);
         if (ask_yes_no(0) == 1) {
             restore_console();
-            std::exit(1);
+            end_program(1);
         }
         return 2;
     }

@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/database.h"
+#include "catalogue/startup.h"
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "console/console.h"
@@ -221,6 +222,26 @@ TEST_F(CatalogueTest, FailedAllocationLeavesNoTablesWhenTheUserCarriesOn)
     limits.maxFiles = 10;
     EXPECT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
     EXPECT_EQ(limits.allocatedFiles, 10);
+}
+
+struct ProgramEnded {
+    int code;
+};
+
+TEST_F(CatalogueTest, GivingUpAfterAFailedAllocationEndsWithCodeOne)
+{
+    set_free_memory_for_test(1000);
+    catalogue_limits().maxFiles = 3000;
+    set_program_exit([](int code) { throw ProgramEnded{code}; });
+    console_script_keys("Y");
+    int code = -1;
+    try {
+        allocate_catalogue(ALLOC_LEAVE_CONFIG);
+    } catch (const ProgramEnded& e) {
+        code = e.code;
+    }
+    set_program_exit(nullptr);
+    EXPECT_EQ(code, 1);
 }
 
 TEST_F(CatalogueTest, FreeingContentsAndClearingLeaveOnlyRoot)
