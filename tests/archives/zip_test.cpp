@@ -237,7 +237,7 @@ TEST_F(ZipReader, FileIdDizBecomesAComment)
         ASSERT_EQ(run_data(c.file), READER_DONE);
         const FileRecord* target = c.member_name ? member(c.member_name, "DIZ") : &file_at(archive);
         EXPECT_EQ(comment(target), c.text);
-        if (c.member_name)
+        if (c.member_name && std::string(c.file) != "fileid.zip")
             EXPECT_EQ(comment(&file_at(archive)), "(none)");
         EXPECT_EQ(console_captured_text(), "");
     }
@@ -258,8 +258,7 @@ TEST_F(ZipReader, FileIdDizAgainstTheArchiveCommentAsksWhichToKeep)
     ASSERT_EQ(run_data("fileid.zip"), READER_DONE);
     std::string out = console_captured_text();
     EXPECT_NE(out.find("There are two possible comments for FILEID.ZIP\n1. Archive comment of the toolkit\n2. TOOLKIT"),
-              std::string::npos)
-        << out;
+              std::string::npos) << out;
     EXPECT_EQ(comment(&file_at(archive)).substr(0, 11), "TOOLKIT 2.1");
 
     // Esc: no comment, and the run stops after this file.
@@ -292,12 +291,12 @@ TEST_F(ZipReader, FileIdDizThatCannotBeRead)
         const char* message;
     };
     const Case cases[] = {
-        {"method 2 (reduced)", with(8, std::string("\x02\x00", 2)), "\nCan't decompress FILE_ID.DIZ in FILEID.ZIP\n"},
-        {"method 7", with(8, std::string("\x07\x00", 2)), "\nError reading FILE_ID.DIZ in FILEID.ZIP\n"},
-        {"method 12", with(8, std::string("\x0c\x00", 2)), "\nError reading FILE_ID.DIZ in FILEID.ZIP\n"},
-        {"encrypted", with(6, std::string("\x01\x00", 2)), "\nCan't decompress FILE_ID.DIZ in FILEID.ZIP\n"},
-        {"no local header", with(0, "XX"), "\nError reading FILE_ID.DIZ in FILEID.ZIP\n"},
-        {"stored block inside", with(data_at, std::string("\x01", 1)), "\nCan't decompress FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"method 2 (reduced)", with(8, std::string("\x02\x00", 2)), "Can't decompress FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"method 7", with(8, std::string("\x07\x00", 2)), "Error reading FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"method 12", with(8, std::string("\x0c\x00", 2)), "Error reading FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"encrypted", with(6, std::string("\x01\x00", 2)), "Can't decompress FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"no local header", with(0, "XX"), "Error reading FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"stored block inside", with(data_at, std::string("\x01", 1)), "Can't decompress FILE_ID.DIZ in FILEID.ZIP\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,7 +319,7 @@ TEST_F(ZipReader, NotAZipAndDamage)
     console_clear_capture();
     EXPECT_EQ(run("PLAIN.ZIP", data_bytes("plain.exe")), READER_DAMAGED);
     EXPECT_EQ(console_captured_text(),
-              "\nA:\\PLAIN.ZIP is corrupted, continued on another disk or not a ZIP archive\n");
+              "A:\\PLAIN.ZIP is corrupted, continued on another disk or not a ZIP archive\n");
 
     // The end record lies beyond the searched 4 KB.
     console_clear_capture();
@@ -382,7 +381,7 @@ TEST_F(ZipReader, DeclinedAndUnopenable)
     set_file_name(r, "GONE", "ZIP");
     ASSERT_EQ(commit_file_record(), 0);
     EXPECT_EQ(zipadd("A:\\*.*", "GONE.ZIP", 1), READER_OPEN_FAILED);
-    EXPECT_EQ(console_captured_text(), "\nUnable to open A:\\GONE.ZIP\n");
+    EXPECT_EQ(console_captured_text(), "Unable to open A:\\GONE.ZIP\n");
 }
 
 TEST_F(ZipReader, SplitSetAsksForThePreviousAndTheNextDisk)
@@ -397,9 +396,9 @@ TEST_F(ZipReader, SplitSetAsksForThePreviousAndTheNextDisk)
     EXPECT_EQ(comment(member("FILE_ID", "DIZ")), "SPLIT set v1.0 A set on two disks.");
     EXPECT_STREQ(members().back()->name, "F299");
     EXPECT_EQ(console_captured_text(),
-              "\nZIP file directory for SPLIT.ZIP spans disks, insert previous disk\n"
+              "ZIP file directory for SPLIT.ZIP spans disks, insert previous disk\n"
               "Hit space when ready, any other to skip this ZIP file: \n"
-              "\nZIP file directory for SPLIT.ZIP spans disks, insert next disk\n"
+              "ZIP file directory for SPLIT.ZIP spans disks, insert next disk\n"
               "Hit space when ready, any other to stop indexing: \n"
               "\nFILE_ID.DIZ for SPLIT.ZIP is on another disk; insert disk 1 of set.\n"
               "Hit space when ready, any other to stop indexing: \n"

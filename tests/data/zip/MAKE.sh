@@ -71,14 +71,22 @@ touch -t 201111111111.12 small.txt
 zip -q bigcomment.zip small.txt
 python3 -c "print('A very long archive comment line. ' * 150)" | zip -q -z bigcomment.zip
 
-# A member comment longer than the text buffer, then another member.
+# A member comment longer than the text buffer, then another member
+# (zip -c takes one short line; zipnote -w takes any length).
 printf 'first\n' > first.txt
 printf 'second\n' > second.txt
 touch -t 201111111111.12 first.txt second.txt
 zip -q longcomment.zip first.txt second.txt
-python3 -c "
-print(''.join('%04d comment text that goes on. ' % i for i in range(50)))
-print('Second comment')" | zip -q -c longcomment.zip first.txt second.txt
+{
+    echo '@ first.txt'
+    python3 -c "print(''.join('%04d comment text that goes on. ' % i for i in range(50)))"
+    echo '@ (comment above this line)'
+    echo '@ second.txt'
+    echo 'Second comment'
+    echo '@ (comment above this line)'
+    echo '@ (zip file comment below this line)'
+} > notes.txt
+zipnote -w longcomment.zip < notes.txt
 
 # A split set (zip -s) whose central directory starts on the first part
 # and continues on the last one; FILE_ID.DIZ (stored) is on the first.
