@@ -1,11 +1,10 @@
 #include "archives/decode_text.h"
 
-// TEMPORARY stand-in until catalogue/shared.h (lineBuffer) is on main.
-namespace {
-uint8_t standin_buffer[1224];
-}
+#include "catalogue/shared.h"
+
+static_assert(LINE_BUFFER_SIZE > 1023, "the decoders write up to 1023 bytes");
 
 uint8_t* decode_text_buffer()
 {
-    return standin_buffer;
+    return reinterpret_cast<uint8_t*>(lineBuffer);
 }

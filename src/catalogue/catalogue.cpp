@@ -5,19 +5,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "config/settings.h"
 #include "console/console.h"
 #include "platform/memory.h"
-
-// TEMPORARY stand-in until config/settings.h is on main: the limits then live
-// in the settings record.
-namespace {
-CatalogueLimits standin_limits;
-}  // namespace
 
 Catalogue catalogue;
 volatile std::sig_atomic_t stop_requested = 0;
 
-CatalogueLimits& catalogue_limits() { return standin_limits; }
+CatalogueLimits& catalogue_limits() { return settings.limits; }
 
 bool HeapString::assign(std::string_view text)
 {

@@ -24,6 +24,11 @@ void getktg(int mode);
 // "Write database to disk".
 void save_catalogue();
 
+// The follow-up of "^G get database and CNF file" once the chosen
+// configuration file is read and the tables fit it: the database named
+// after the configuration file (extension .DIR) is loaded without a prompt.
+void load_database_of_configuration();
+
 // ---- record codec --------------------------------------------------------
 
 inline constexpr const char* DB_MAGIC = "KATALOGR";

@@ -213,8 +213,8 @@ int db_read_file(ByteReader& in, bool wide, bool release1, DbFile& f, std::size_
 void db_put_file(std::string& out, bool wide, const DbFile& f)
 {
     char fixed[13] = {};
-    std::strncpy(fixed, f.name, 8);
-    std::strncpy(fixed + 9, f.ext, 3);
+    std::memcpy(fixed, f.name, strnlen(f.name, 8));
+    std::memcpy(fixed + 9, f.ext, strnlen(f.ext, 3));
     out.append(fixed, 13);
     put_u16(out, f.date);
     put_u16(out, f.time);

@@ -26,6 +26,16 @@ std::string formatted(const char* format, const std::string& a)
     return out;
 }
 
+// "Hit any key to return to menu..."; like every message it does not wait
+// when the keys come from a file.
+void wait_to_return()
+{
+    if (console.stdin_redirected)
+        show_message("Hit any key to return to menu...", MSG_NO_BEEP | MSG_NO_WAIT);
+    else
+        return_to_menu_prompt();
+}
+
 std::string disk_label(unsigned disk)
 {
     return std::string(disk_at(disk).name, VOLUME_NAME_LENGTH);
@@ -195,7 +205,7 @@ int Loader::run()
         show_message("Warning, long comment(s) were found and truncated");
     catalogue.dirty = merge_;
     if (reindex_shown_)
-        return_to_menu_prompt();
+        wait_to_return();
     return 0;
 }
 
@@ -249,7 +259,7 @@ int Loader::read_files(ByteReader& in)
                     text += disk_label(current + 1);
                 text += "\nContact Quillon for help with data recovery";
                 show_message(text, MSG_NO_WAIT);
-                return_to_menu_prompt();
+                wait_to_return();
             }
         }
 

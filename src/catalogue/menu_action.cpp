@@ -1,7 +1,9 @@
+#include "catalogue/catalogue.h"
 #include "catalogue/main_menu.h"
 #include "catalogue/startup.h"
 #include "console/console.h"
 #include "console/menu.h"
+#include "indexing/ready.h"
 
 // The operation behind every action code of katalogr's menus. Each area
 // fills in the case of the operation it builds.
@@ -14,7 +16,7 @@ int menu_action(int code, int argument)
     case ACT_COMMENT_EDITOR:  // comment editor
         break;
     case ACT_ALLOCATE:  // allocate_catalogue with the argument as mode
-        break;
+        return allocate_catalogue(argument);
     case ACT_INDEX:  // disk indexing run with the argument as mode
         break;
     case ACT_SCREEN_METHOD:  // reinitialise the display for a screen writing method
@@ -33,7 +35,8 @@ int menu_action(int code, int argument)
     case ACT_GET_DATABASE:  // getktg with the argument as mode
         break;
     case ACT_LABEL_DISK:  // label a disk
-        break;
+        label_disk();
+        return 0;
     case ACT_DISK_LABELS:  // disk labels
         break;
     case ACT_LIST_DIRECTORY:  // list a directory ("^D list directory")

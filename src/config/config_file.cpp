@@ -1,65 +1,110 @@
 #include "config/config_file.h"
 
+#include "catalogue/database.h"
 #include "console/console.h"
+#include "console/editor.h"
+#include "indexing/ready.h"
+#include "platform/critical.h"
+#include "platform/file.h"
+#include "platform/safe_write.h"
 
 std::string configFileName = "KATALOGR.CNF";
-bool configPopupAvailable = false;
 
-void settings_detected_defaults(Settings& s)
+namespace {
+
+std::string with_name(const char* format, const std::string& name)
 {
-    int m = console.detected_method;
-    s.useColor = (m >= METHOD_CGA && m <= METHOD_VGA) ? 1 : 0;
-    s.videoSegment = console.video_segment;
-    s.screenHeight = console.rows;
-    s.screenWidth = console.columns;
+    std::string text = format;
+    std::size_t p = text.find("%s");
+    if (p != std::string::npos)
+        text.replace(p, 2, name);
+    return text;
 }
 
-void set_settings_default_limits(CatalogueLimits& limits)
+}  // namespace
+
+int edit_configuration_name(int direction)
 {
-    set_default_limits();
-    const CatalogueLimits& model = catalogue_limits();
-    if (&model != &limits) {
-        limits.maxFiles = model.maxFiles;
-        limits.maxSubdirs = model.maxSubdirs;
-        limits.maxDisks = model.maxDisks;
-        limits.longestComment = model.longestComment;
-        limits.longestCategory = model.longestCategory;
-    }
+    return prompt_file_name(direction == 0 ? PROMPT_CONFIG_INPUT : PROMPT_CONFIG_OUTPUT, configFileName);
 }
 
-void settings_to_console(const Settings& s)
+int getconf(int mode)
 {
-    console.use_colour = s.useColor != 0;
-    console.snow_suppress = s.suppressSnow != 0;
-    console.dos_prompts = s.useDosPrompts != 0;
-    console.raw_mode = s.rawMode != 0;
-    console.bios_size_call = s.useBiosScreenSize != 0;
-    console.size_ax = s.biosCallAx;
-    console.size_bx = s.biosCallBx;
-    console.exit_ax = s.biosExitAx;
-    console.exit_bx = s.biosExitBx;
-    console.alarm_off = s.alarmOff != 0;
-    console.use_bios_keyboard = s.useBiosKeyboard != 0;
-    console.use_mouse = s.useMouse != 0;
-    console.mouse_sensitivity = s.mouseSensitivity;
-    console.invert_pages = s.invertPageKeys != 0;
-    console.ibm_fkeys = s.ibmFunctionKeys != 0;
-    console.wrap_indent = s.wrapIndentation;
-    console.configured_method = s.screenWritingMethod <= METHOD_AUTO ? int(s.screenWritingMethod) : int(METHOD_AUTO);
-    console.configured_columns = s.screenWidth;
-    console.configured_rows = s.screenHeight;
-    for (int i = 0; i < COLOUR_SLOTS; ++i) {
-        colour_slots[i].style = s.colours[static_cast<std::size_t>(3 * i)];
-        colour_slots[i].foreground = s.colours[static_cast<std::size_t>(3 * i + 1)];
-        colour_slots[i].background = s.colours[static_cast<std::size_t>(3 * i + 2)];
+    if (mode == 0 && (edit_configuration_name(0) == KC_ESC || edit_aborted))
+        return 1;
+    if (Readychk(configFileName.c_str()) != 0)
+        return 1;
+    DosFile in;
+    if (!in.open(configFileName, OpenMode::Read)) {
+        show_message(with_name("Configuration file %s not found.\nConfiguration unchanged", configFileName));
+        return 1;
     }
+
+    bool yes_no_done = false;
+    bool out_of_memory = false;
+    int result = read_configuration(in, settings, &yes_no_done, &out_of_memory);
+    in.close();
+    if (out_of_memory)
+        show_message("Out of memory in getconf");
+    if (yes_no_done) {
+        // The keyboard and screen settings take effect at once.
+        settings_to_console(settings);
+        set_console_mode(1);
+    }
+    if (result != CONFIG_READ_OK) {
+        console_init(console.detected_method);
+        clear_screen();
+        show_message(with_name("\nError reading configuration file %s", configFileName), MSG_NO_WAIT);
+        show_message("possibly created by a previous version of KATALOGR?");
+        return 1;
+    }
+    apply_colours(true);
+    console_init(console.configured_method);
+    clear_screen();
+    show_message("Configuration initialized from file " + configFileName);
+    return 0;
 }
 
-void console_to_settings(Settings& s)
+void write_configuration()
 {
-    for (int i = 0; i < COLOUR_SLOTS; ++i) {
-        s.colours[static_cast<std::size_t>(3 * i)] = colour_slots[i].style;
-        s.colours[static_cast<std::size_t>(3 * i + 1)] = colour_slots[i].foreground;
-        s.colours[static_cast<std::size_t>(3 * i + 2)] = colour_slots[i].background;
+    if (edit_configuration_name(1) == KC_ESC || edit_aborted)
+        return;
+    while (!configFileName.empty() && configFileName.back() == ' ')
+        configFileName.pop_back();
+    if (configFileName.find(' ') != std::string::npos) {
+        show_message("You don't really want a blank in the middle\nof the file name do you?");
+        return;
     }
+    if (Readychk(configFileName.c_str()) != 0)
+        return;
+
+    console_to_settings(settings);
+    SafeWrite out;
+    crit_error = 0;
+    arm_error_trap();
+    bool opened = out.open(configFileName);
+    int error = crit_error;
+    disarm_error_trap();
+    if (!opened) {
+        if (error)
+            show_message("Can't write, check disk for write protection");
+        else
+            show_message(with_name("Unable to open %s, configuration info not saved", configFileName));
+        return;
+    }
+    if (!write_configuration_stream(out.file(), settings) || !out.commit()) {
+        out.abandon();
+        show_message("Error writing configuration file");
+        return;
+    }
+    show_message("\nConfiguration file " + configFileName + " saved");
+}
+
+int read_startup_configuration()
+{
+    set_default_settings();
+    int result = getconf(1);
+    if (result != 0)
+        databaseNameGiven = false;
+    return result;
 }

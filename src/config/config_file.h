@@ -34,8 +34,10 @@ int edit_configuration_name(int direction);
 void apply_format_settings();
 void apply_format_settings(Settings& s);
 
-// Whether the name prompts offer the file-name popup (only katalogr has it).
-extern bool configPopupAvailable;
+// Start-up: every setting to its default, then the configuration file
+// named by configFileName. A failed read clears databaseNameGiven, so the
+// database name is asked for. Answers getconf's result.
+int read_startup_configuration();
 
 // ---- the file format on its own, for the utilities and tests ------------
 

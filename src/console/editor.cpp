@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/helpers.h"
+#include "config/settings.h"
 
 bool insert_mode = false;
 bool edit_aborted = false;
@@ -15,10 +16,16 @@ FileNamePopup file_name_popup = nullptr;
 
 namespace {
 
-// TEMPORARY stand-ins until config/settings.h is on main: no macros, date
-// style "mm/dd/yy".
-const char* settings_macro(char) { return ""; }
-int settings_date_style() { return 0; }
+const char* settings_macro(char letter)
+{
+    if (letter >= 'a' && letter <= 'z')
+        letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z')
+        return nullptr;
+    return settings.macros[static_cast<std::size_t>(letter - 'A')].c_str();
+}
+
+int settings_date_style() { return settings.dateStyle; }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

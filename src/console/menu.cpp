@@ -12,6 +12,12 @@
 namespace {
 
 MenuIdleHook g_idle_hook = nullptr;
+MenuActionHandler g_action = nullptr;
+
+int run_action(int code, int argument)
+{
+    return g_action ? g_action(code, argument) : menu_action(code, argument);
+}
 
 int last_index(const MenuItem* menu)
 {
@@ -48,6 +54,11 @@ void draw_text_part(const char* text, int from, int count, int dest_attr)
 void set_menu_idle_hook(MenuIdleHook hook)
 {
     g_idle_hook = hook;
+}
+
+void set_menu_action_handler(MenuActionHandler handler)
+{
+    g_action = handler;
 }
 
 void draw_item(const MenuItem& item)
@@ -251,11 +262,11 @@ int menu_do(MenuItem* menu, int index)
     case MK_EXIT:
         if (item.code == 0)
             return 1;
-        return menu_action(item.code, item.argument) == 1 ? 0 : 1;
+        return run_action(item.code, item.argument) == 1 ? 0 : 1;
     case MK_ACTION:
         prepare_action_area();
         goto_xy(0, console.menu_bottom);
-        menu_action(item.code, item.argument);
+        run_action(item.code, item.argument);
         console.output_below_menu = true;
         return 0;
     case MK_TEXT:

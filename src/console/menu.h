@@ -64,6 +64,10 @@ void prepare_action_area();
 using MenuIdleHook = void (*)();
 void set_menu_idle_hook(MenuIdleHook hook);
 
+// Tests run menus against their own handler; null restores menu_action.
+using MenuActionHandler = int (*)(int code, int argument);
+void set_menu_action_handler(MenuActionHandler handler);
+
 // Supplied by each program: runs action `code` with `argument`. Only the
 // answer to an exit item is used (1 keeps the menu open).
 int menu_action(int code, int argument);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "config/settings.h"
 #include "console/console.h"
 
 bool skip_mode = false;
@@ -10,8 +11,7 @@ TagToggle pager_tag_toggle = nullptr;
 
 namespace {
 
-// TEMPORARY stand-in until config/settings.h is on main.
-bool settings_inverted_pages() { return console.invert_pages; }
+bool settings_inverted_pages() { return settings.invertPageKeys != 0; }
 
 constexpr int BAR_WIDTH = 12;
 

@@ -20,6 +20,11 @@ const char* disk_error_text(int error_number);
 // Asks "Hit Y to retry, N to cancel operation: " after a disk error.
 int Readychk(const char* path);
 
+// Test seam: sees every key read by the retry question before Readychk acts
+// on it (a test "inserts the disk" there).
+using ReadyKeyHook = void (*)(int key);
+extern ReadyKeyHook readychk_key_hook;
+
 // The label read. Mode 2 prints "Volume label is " + label, or "Volume is not
 // labeled", and answers false. Other modes answer true with the label (11
 // characters) when there is one, and set volume_date and volume_time. On a

@@ -105,18 +105,20 @@ TEST_F(EditorTest, MovesThatCannotMoveAreReturnedWithReturnMoves)
         {KC_DOWN, EDIT_RETURN_MOVES, KC_DOWN},
         {KC_UP, 0, KC_ENTER},      // ignored, then Enter
         {KC_LEFT, 0, KC_ENTER},
-        {KC_F5, 0, KC_F5},         // unhandled extended key ends the edit
-        {KC_F5, EDIT_BEEP_CONTROLS, KC_ENTER},
+        {KC_F1, 0, KC_F1},         // unhandled extended key ends the edit
+        {KC_F1, EDIT_BEEP_CONTROLS, KC_ENTER},
         {KC_CTRL_A, 0, KC_CTRL_A},
         {KC_CTRL_R, EDIT_BEEP_CONTROLS, KC_CTRL_R},
         {KC_TAB, EDIT_TAB_RETURNS, KC_TAB},
         {KC_ESC, 0, KC_ESC},
     };
     for (const Case& c : cases) {
+        console_test_reset(METHOD_VGA);  // drops the Enter a returned key left unread
         std::string text = "AB";
         EXPECT_EQ(edit(text, 12, 12, c.options, key_bytes({c.key}) + "\r"), c.result) << std::hex << c.key;
         EXPECT_EQ(edit_aborted, c.result == KC_ESC);
     }
+    console_test_reset(METHOD_VGA);
     std::string text = "AB";
     EXPECT_EQ(edit(text, 12, 12, EDIT_RETURN_MOVES | EDIT_CURSOR_AT_END, key_bytes({KC_END})), KC_END);
     EXPECT_EQ(edit(text, 12, 12, EDIT_RETURN_MOVES | EDIT_CURSOR_AT_END, key_bytes({KC_RIGHT})), KC_RIGHT);

@@ -109,7 +109,7 @@ TEST_F(ListEditorTest, GridLayoutOnScreen)
         list = get_list(std::move(list), true);
     } catch (const ConsoleScriptEnd&) {
     }
-    EXPECT_EQ(console_screen_row(0).substr(0, 30), "N0.E           N20.E         ");
+    EXPECT_EQ(console_screen_row(0).substr(0, 20), "N0.E           N20.E");
     EXPECT_EQ(console_screen_row(4).substr(15, 5), "N24.E");
     EXPECT_NE(console_screen_row(24).find("^R - Redraw,  ^A - delete All, ^E - delete Entry, F10 - done"),
               std::string::npos);
@@ -122,27 +122,32 @@ TEST_F(ListEditorTest, GridEditsStoresAndAppends)
         std::string keys;
         Texts result;
     };
+    // Moves inside the entry come first: the editor returns Right, End and
+    // Ctrl-Right to the grid only when they cannot move in the text ("A.A"
+    // has three characters), Left, Home and Ctrl-Left only at position 0.
+    const std::string cut = key_bytes({KC_CTRL_END});
+    const std::string done = key_bytes({KC_F10});
     const Case cases[] = {
-        {"overwrite the first", "x.y" + key_bytes({KC_F10}), {"X.Y", "B.B", "C.C"}},
-        {"Enter moves on", "\r" "q.q" + key_bytes({KC_F10}), {"A.A", "Q.Q", "C.C"}},
-        {"End is the free slot", key_bytes({KC_END}) + "new.txt\r" + key_bytes({KC_F10}),
+        {"overwrite the first", "x.y" + done, {"X.Y", "B.B", "C.C"}},
+        {"Enter moves on", "\r" "q.q" + done, {"A.A", "Q.Q", "C.C"}},
+        {"End is the free slot", key_bytes({KC_END, KC_END}) + "new.txt\r" + done,
          {"A.A", "B.B", "C.C", "NEW.TXT"}},
-        {"empty free slot adds nothing", key_bytes({KC_END, KC_F10}), {"A.A", "B.B", "C.C"}},
-        {"Up from row 0 wraps to the free slot", key_bytes({KC_UP}) + "u.u" + key_bytes({KC_F10}),
+        {"empty free slot adds nothing", key_bytes({KC_END, KC_END}) + done, {"A.A", "B.B", "C.C"}},
+        {"Up from row 0 wraps to the free slot", key_bytes({KC_UP}) + "u.u" + done,
          {"A.A", "B.B", "C.C", "U.U"}},
-        {"Down past the free slot goes to row 0",
-         key_bytes({KC_DOWN, KC_DOWN, KC_DOWN, KC_DOWN}) + "d.d" + key_bytes({KC_F10}),
+        {"Down past the free slot goes to row 0", repeat_key(KC_DOWN, 4) + "d.d" + done,
          {"D.D", "B.B", "C.C"}},
-        {"Right past the free slot stays in column 0", key_bytes({KC_DOWN, KC_RIGHT}) + "r.r" + key_bytes({KC_F10}),
-         {"A.A", "R.R", "C.C"}},
+        {"Right past the free slot stays in column 0", key_bytes({KC_DOWN}) + repeat_key(KC_RIGHT, 4) + "r" + done,
+         {"A.A", "R.B", "C.C"}},  // back on the same entry, editing from its start
         {"Left from column 0 stays when no column has the row",
-         key_bytes({KC_DOWN, KC_LEFT}) + "l.l" + key_bytes({KC_F10}), {"A.A", "L.L", "C.C"}},
-        {"Ctrl-E deletes", key_bytes({KC_DOWN, KC_CTRL_E, KC_F10}), {"A.A", "C.C"}},
-        {"Ctrl-A deletes all", key_bytes({KC_CTRL_A}) + "z.z" + key_bytes({KC_F10}), {"Z.Z"}},
-        {"Ctrl-R compacts", key_bytes({KC_CTRL_E, KC_CTRL_R}) + "f.f" + key_bytes({KC_F10}), {"F.F", "C.C"}},
+         key_bytes({KC_DOWN, KC_LEFT}) + "l.l" + done, {"A.A", "L.L", "C.C"}},
+        {"Ctrl-E deletes", key_bytes({KC_DOWN, KC_CTRL_E}) + done, {"A.A", "C.C"}},
+        {"Ctrl-A deletes all", key_bytes({KC_CTRL_A}) + "z.z" + done, {"Z.Z"}},
+        {"Ctrl-R compacts", key_bytes({KC_CTRL_E, KC_CTRL_R}) + "f.f" + done, {"F.F", "C.C"}},
         {"Esc does not store", "zzz" + key_bytes({KC_ESC}), {"A.A", "B.B", "C.C"}},
-        {"Home from the free slot", key_bytes({KC_END, KC_HOME}) + "h.h" + key_bytes({KC_F10}),
+        {"Home from the free slot", key_bytes({KC_END, KC_END, KC_HOME}) + "h.h" + done,
          {"H.H", "B.B", "C.C"}},
+        {"typing over a longer entry", "x" + cut + done, {"X.", "B.B", "C.C"}},
     };
     for (const Case& c : cases) {
         console_test_reset(METHOD_VGA);
@@ -166,18 +171,20 @@ TEST_F(ListEditorTest, GridMovesBetweenColumns)
         std::string keys;
         int changed;  // index that got "X.X"
     };
+    // Entry texts are N0.E ... N24.E: Right leaves an entry after 4 or 5
+    // steps through its text, Ctrl-Right after 3.
     const Case cases[] = {
-        {"Right to column 1", key_bytes({KC_RIGHT}), 20},
-        {"Right past the last column wraps", key_bytes({KC_RIGHT, KC_RIGHT}), 0},
+        {"Right to column 1", repeat_key(KC_RIGHT, 5), 20},
+        {"Right past the last column wraps", repeat_key(KC_RIGHT, 5) + repeat_key(KC_RIGHT, 6), 0},
         {"Left from column 0 to the last column with this row", key_bytes({KC_DOWN, KC_LEFT}), 21},
         {"Left on row 10 stays in column 0", repeat_key(KC_DOWN, 10) + key_bytes({KC_LEFT}), 10},
-        {"Ctrl-Right", key_bytes({KC_DOWN, KC_CTRL_RIGHT}), 21},
-        {"Ctrl-Left", key_bytes({KC_RIGHT, KC_CTRL_LEFT}), 0},
-        {"Up in column 1 wraps to the free slot", key_bytes({KC_RIGHT, KC_UP}), 25},
+        {"Ctrl-Right", key_bytes({KC_DOWN}) + repeat_key(KC_CTRL_RIGHT, 3), 21},
+        {"Ctrl-Left", repeat_key(KC_RIGHT, 5) + key_bytes({KC_CTRL_LEFT}), 0},
+        {"Up in column 1 wraps to the free slot", repeat_key(KC_RIGHT, 5) + key_bytes({KC_UP}), 25},
     };
     for (const Case& c : cases) {
         console_test_reset(METHOD_VGA);
-        FileSpecList list = grid(make25(), c.keys + "x.x" + key_bytes({KC_F10}));
+        FileSpecList list = grid(make25(), c.keys + "x.x" + key_bytes({KC_CTRL_END, KC_F10}));
         const FileSpec* s = find_list(c.changed, list);
         ASSERT_NE(s, nullptr) << c.what;
         EXPECT_STREQ(s->name, "X") << c.what;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "config/settings.h"
 #include "console/console.h"
 #include "console/pager.h"
 #include "support/model_keys.h"
@@ -74,9 +75,10 @@ TEST_F(PagerTest, PromptNamesTheKeys)
         EXPECT_EQ(console_screen_row(24).substr(0, std::string(c.text).size()), c.text);
     }
     console_test_reset(METHOD_VGA);
-    console.invert_pages = true;
+    settings.invertPageKeys = 1;
     int position = 20, page = 3;
     run(position, page, false, false, "Q");
+    settings.invertPageKeys = 0;
     EXPECT_EQ(console_screen_row(24).substr(0, 30), "---PgDn, PgUp or Q for menu---");
 }
 
@@ -120,6 +122,7 @@ TEST_F(PagerTest, PageMoves)
         EXPECT_EQ(skip_mode, c.skip) << c.what;
     }
     // PgUp from the second page: the search reaches entry 0.
+    skip_mode = false;
     int position = 20, page = 3;
     EXPECT_FALSE(run(position, page, false, false, key_bytes({KC_PGUP})));
     EXPECT_EQ(position, -1);

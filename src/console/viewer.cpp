@@ -1,0 +1,112 @@
+#include "console/viewer.h"
+
+#include <cstring>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/helpers.h"
+#include "config/settings.h"
+#include "console/console.h"
+#include "indexing/ready.h"
+#include "platform/file.h"
+
+namespace {
+
+constexpr int TEXT_TOP = 14;
+
+void viewer_prompt(const char* text)
+{
+    goto_xy(10, console.rows - 1);
+    select_attribute(ATTR_HIGHLIGHT);
+    put_text(text);
+    select_attribute(ATTR_NORMAL);
+    clear_to_eol();
+}
+
+}  // namespace
+
+void view_file(int file_index)
+{
+    if (file_index < 0 || file_index >= catalogue.fileCount)
+        return;
+    const FileRecord& file = file_at(static_cast<unsigned>(file_index));
+    if (file.is_member()) {
+        show_message("Sorry, viewing member of archive members not implemented", MSG_BOTTOM | MSG_NO_BEEP);
+        return;
+    }
+    const std::string root = drive_root(settings.firstIndexingDrive);
+    if (Readychk(root.c_str()) != 0)
+        return;
+    std::string label;
+    if (read_label(root.c_str(), 0, label) && file.disk() < catalogue.diskCount
+        && label != disk_at(file.disk()).name) {
+        show_message("Wrong disk, label is " + label, MSG_BOTTOM | MSG_NO_BEEP);
+        return;
+    }
+
+    std::string path = root.substr(0, 2);
+    if (file.parent != 0 && file.parent < catalogue.subdirCount)
+        path += std::string(subdir_at(file.parent).path.view()) + "\\";
+    else
+        path += "\\";
+    path += file.name;
+    if (file.ext[0])
+        path += std::string(".") + file.ext;
+
+    DosFile stream;
+    if (!stream.open(path, OpenMode::Read)) {
+        show_message("File " + path + " not found", MSG_BOTTOM | MSG_NO_BEEP);
+        return;
+    }
+
+    const int last_row = console.rows - 2;
+    const int per_page = console.rows - 16;
+    const bool strip = settings.stripHighBit != 0;
+    bool rewind = true;
+    for (;;) {
+        if (rewind) {
+            stream.seek(0, FROM_START);
+            rewind = false;
+        }
+        clear_rows(TEXT_TOP, last_row);
+        goto_xy(0, TEXT_TOP);
+        bool at_end = false;
+        for (int shown = 0; shown < per_page; ++shown) {
+            char line[80];
+            line[0] = 0;
+            bool more = read_line(line, sizeof line, stream, strip);
+            if (!more && line[0] == 0) {
+                at_end = true;
+                break;
+            }
+            std::size_t len = std::strlen(line);
+            if (len > 0 && line[len - 1] == '\r')
+                line[len - 1] = 0;
+            collapse_blanks(line);
+            put_line(line);
+            if (!more) {
+                at_end = true;
+                break;
+            }
+        }
+        if (at_end) {
+            viewer_prompt("At end-of-file, HOME for top-of-file or F10 to return");
+            for (;;) {
+                KeyCode key = get_key();
+                if (key == KC_F10)
+                    return;
+                if (key == KC_HOME) {
+                    rewind = true;
+                    break;
+                }
+            }
+            continue;
+        }
+        viewer_prompt("HOME for top-of-file, F10 to return, any other to continue");
+        KeyCode key = get_key();
+        if (key == KC_F10)
+            return;
+        if (key == KC_HOME)
+            rewind = true;
+    }
+}
