@@ -11,6 +11,7 @@
 #include "catalogue/startup.h"
 #include "catalogue/version.h"
 #include "config/config_file.h"
+#include "config/macros.h"
 #include "config/settings.h"
 #include "console/console.h"
 #include "console/editor.h"
@@ -37,16 +38,6 @@ void take_name(const std::string& given, std::string& name)
         name = result;
     else
         show_message("File name is longer than 60 characters, default name kept");
-}
-
-// TEMPORARY until getconf is on main: the configuration file read directly.
-void read_configuration_file()
-{
-    DosFile in;
-    if (!in.open(configFileName, OpenMode::Read))
-        return;
-    read_configuration(in, settings);
-    settings_to_console(settings);
 }
 
 // Waits until the seconds of the clock have changed twice, so the banner
@@ -295,7 +286,8 @@ int ktgmerge_run(int argc, char** argv)
     }
     banner_pause();
     set_default_settings();
-    read_configuration_file();
+    keyboard_macros(0);
+    getconf(1);
 
     for (int k = 0; k < 2; ++k) {
         if (!named[k]) {
