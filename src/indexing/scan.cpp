@@ -18,14 +18,6 @@
 
 int current_subdir = 0;
 
-// TEMPORARY stand-in while the description-file reader has its header on
-// main but not yet its body. Weak, so the real one wins once it is linked;
-// remove this as soon as indexing/descript.cpp lands.
-__attribute__((weak)) int apply_descriptions(const char*, unsigned, const char*)
-{
-    return 0;
-}
-
 namespace {
 
 // Lines shown since the screen was last full, for the "--More--" stop of
