@@ -24,6 +24,9 @@ namespace {
 // listings and empty-directory warnings. Restarted by every outermost call.
 int paging_lines = 0;
 int walk_depth = 0;
+// The recorded disk error when the outermost walk began: a walk stops on a
+// new one, not on one left over from before the trap was armed.
+int walk_error_before = 0;
 
 // The directory last reported as unreadable, so that the files pass and the
 // subdirectories pass of one directory report it once.
@@ -241,6 +244,7 @@ void walk(const char* path, int mode, bool dirs_only)
         start_paging();
         unreadable_reported.clear();
         files_since_measure = 0;
+        walk_error_before = crit_error;
     }
     ++walk_depth;
     struct DepthGuard {
@@ -257,7 +261,7 @@ void walk(const char* path, int mode, bool dirs_only)
             stop_requested = 1;
             return;
         }
-        if (stop_requested || crit_error)
+        if (stop_requested || crit_error != walk_error_before)
             return;
         if (!files.found) {
             if (settings.warnEmptySubdirs && !files.unreadable)
@@ -275,7 +279,7 @@ void walk(const char* path, int mode, bool dirs_only)
         stop_requested = 1;
         return;
     }
-    if (crit_error)
+    if (crit_error != walk_error_before)
         return;
 
     for (const std::string& sub : subdirs.names) {
