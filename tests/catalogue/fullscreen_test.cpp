@@ -113,6 +113,16 @@ TEST(FullScreen, MainMenuInItsBoxAndQuitRestoresTheTerminal)
     find = styled.find("ind by filename");
     EXPECT_NE(styled.substr(find - 30, 30).find("45m"), std::string::npos);
 
+    // A resized terminal gets the menu redrawn around its new centre.
+    std::system((tmux.base() + " resize-window -t t -x 100 -y 30").c_str());
+    bool moved = false;
+    for (int i = 0; i < 50 && !moved; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        moved = tmux.screen().rfind(std::string(13, ' ') + "\xE2\x95\x94", 0) == 0;
+    }
+    EXPECT_TRUE(moved) << tmux.screen();
+    std::system((tmux.base() + " resize-window -t t -x 80 -y 25").c_str());
+
     tmux.keys("Q");
     ASSERT_TRUE(tmux.wait_for("Return to DOS?")) << tmux.screen();
     tmux.keys("Enter");
