@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "catalogue/database.h"
 #include "catalogue/main_menu.h"
 #include "catalogue/shared.h"
 #include "catalogue/version.h"
+#include "config/config_file.h"
+#include "config/macros.h"
 #include "console/console.h"
 #include "console/menu.h"
 #include "platform/clock.h"
@@ -358,9 +361,11 @@ void katalogr_startup(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     g_names = startup_names(args);
-    // TEMPORARY until the configuration lands on main: configFileName,
-    // databaseFileName and databaseNameGiven are set from g_names here.
-    // 15. TEMPORARY: keyboard_macros(0) when the configuration lands.
+    configFileName = g_names.configFileName;
+    databaseFileName = g_names.databaseFileName;
+    databaseNameGiven = g_names.databaseNameGiven;
+    // 15.
+    keyboard_macros(0);
     // 16.
     build_crc_table();
     // 17.

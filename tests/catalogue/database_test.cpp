@@ -379,4 +379,72 @@ TEST_F(Database, FailedSavesLeaveThePreviousDatabaseIntact)
     EXPECT_STREQ(disk_at(0).name, "DISK1      ");
 }
 
+TEST_F(Database, GetAndWriteCommandsAskWhatThePartsSay)
+{
+    // Nothing to write.
+    save_catalogue();
+    EXPECT_NE(text().find("No disks in database"), std::string::npos);
+
+    // Load through the name prompt.
+    databaseFileName = put("A.DIR", ONE_DISK);
+    console_script_keys("\r");
+    getktg(0);
+    EXPECT_NE(text().find("Enter/edit input database file name"), std::string::npos);
+    ASSERT_EQ(catalogue.diskCount, 1);
+
+    // Disks held: a merge when asked for.
+    console_script_keys("Y\r");
+    getktg(0);
+    EXPECT_NE(text().find("Merge with in-memory database? "), std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 2);
+    EXPECT_TRUE(catalogue.dirty);
+
+    // No merge, unsaved data, and the user keeps it.
+    console_clear_capture();
+    console_script_keys("NN");
+    getktg(0);
+    EXPECT_NE(text().find("Database has not been saved, reading will destroy the in-memory data."),
+              std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 2);
+
+    // A name given on the command line skips the prompt, once.
+    catalogue.dirty = false;
+    databaseNameGiven = true;
+    databaseFileName = tree.path("GONE.DIR");
+    console_clear_capture();
+    console_script_keys("N");
+    getktg(0);
+    EXPECT_EQ(text().find("Enter/edit input database file name"), std::string::npos);
+    EXPECT_NE(text().find("File " + databaseFileName + " not found, any in-memory\ndata preserved, default name updated"),
+              std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 2);
+    EXPECT_FALSE(databaseNameGiven);
+    EXPECT_FALSE(mergeRequested);
+}
+
+TEST_F(Database, WriteCommandRefusalsAndTheOverwriteQuestion)
+{
+    ASSERT_EQ(load(ONE_DISK), 0);
+    settings.createBakFiles = 1;
+    databaseFileName = tree.path("A.BAK");
+    console_script_keys("\r");
+    save_catalogue();
+    EXPECT_NE(text().find("You don't really want to use .BAK as the file extension do you?"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(tree.path("A.BAK")));
+
+    settings.createBakFiles = 0;
+    put("A.DIR", "old");
+    databaseFileName = tree.path("A.DIR");
+    console_script_keys("\rN");
+    save_catalogue();
+    EXPECT_NE(text().find(databaseFileName + " already exists, OK to overwrite it (Y/N)? "), std::string::npos);
+    EXPECT_NE(text().find("Database not saved"), std::string::npos);
+    EXPECT_EQ(tree.read("A.DIR"), "old");
+
+    console_script_keys("\rY");
+    save_catalogue();
+    EXPECT_EQ(tree.read("A.DIR"), ONE_DISK);
+    EXPECT_NE(text().find("Ready"), std::string::npos);
+}
+
 }  // namespace
