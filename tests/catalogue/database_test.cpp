@@ -354,6 +354,17 @@ TEST_F(Database, FailedSavesLeaveThePreviousDatabaseIntact)
     EXPECT_EQ(write_database(tree.path("NODIR/A.DIR")), 1);
     if (captures)
         EXPECT_NE(text().find("Unable to open file"), std::string::npos);
+    // A directory without write permission, where permissions apply.
+    if (permissions_apply()) {
+        tree.dir("RO");
+        put("RO/A.DIR", ONE_DISK);
+        std::filesystem::permissions(tree.path("RO"), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        settings.createBakFiles = 1;
+        EXPECT_EQ(write_database(tree.path("RO/A.DIR")), 1);
+        EXPECT_EQ(tree.read("RO/A.DIR"), ONE_DISK);
+        settings.createBakFiles = 0;
+    }
 
     // A full disk: the old file stays, whole and loadable, with or without .BAK.
     for (uint16_t bak : {0, 1}) {
