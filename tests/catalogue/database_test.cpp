@@ -383,7 +383,7 @@ TEST_F(Database, FailedSavesLeaveThePreviousDatabaseIntact)
         EXPECT_TRUE(catalogue.dirty);
         std::size_t entries = 0;
         for (auto& e : std::filesystem::directory_iterator(tree.root()))
-            entries += e.path().filename() != "IN.DIR";
+            entries += e.is_regular_file() && e.path().filename() != "IN.DIR";
         EXPECT_EQ(entries, 1u) << "temporary file left behind";
     }
     ASSERT_EQ(load_database(tree.path("A.DIR")), 0);
