@@ -263,6 +263,11 @@ int Loader::read_files(ByteReader& in)
             }
         }
 
+        // A reference past the subdirectory table would send every later
+        // reader of the path out of bounds: such a file goes to the root.
+        if (!rec.is_member() && rec.parent >= subdirs_)
+            rec.parent = 0;
+
         // d. Member check and repair.
         if (rec.is_member()) {
             if (rec.disk() != current) {

@@ -458,4 +458,20 @@ TEST_F(Database, WriteCommandRefusalsAndTheOverwriteQuestion)
     EXPECT_NE(text().find("Ready"), std::string::npos);
 }
 
+TEST_F(Database, InconsistentSubdirectoryReferenceIsReportedOnce)
+{
+    // \\S belongs to disk 0, but two files of disk 1 claim it; a third points
+    // past the table.
+    const std::string bytes = header(2, 2, 3) + disk("ONE        ", 1, 1, 0, 1, 0, 'N') +
+                              disk("TWO        ", 1, 1, 3, 0, 0, 'N') + subdir(0, "Root") + subdir(0, "\\S") +
+                              file("A", "", 1, 1) + file("B", "", 1, 1) + file("C", "", 1, 9);
+    ASSERT_EQ(load(bytes), 0);
+    EXPECT_EQ(file_at(0).parent, 1);  // kept as read
+    EXPECT_EQ(file_at(2).parent, 0);  // past the table: a root file
+    if (captures) {
+        EXPECT_EQ(count(text(), "Inconsistent subdirectory info found starting at disk TWO"), 1u);
+        EXPECT_EQ(count(text(), "Contact Quillon for help with data recovery"), 1u);
+    }
+}
+
 }  // namespace
