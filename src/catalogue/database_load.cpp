@@ -291,6 +291,11 @@ int Loader::read_files(ByteReader& in)
             }
         }
 
+        // A plain file on a disk the file does not hold would send every
+        // reader of its disk record out of bounds: it joins the current disk.
+        if (!rec.is_member() && rec.disk() >= disks_)
+            rec.diskWord = static_cast<uint16_t>(current & DISK_NUMBER_MASK);
+
         // e. The current disk follows the records.
         if (rec.disk() < disks_)
             current = rec.disk();

@@ -259,10 +259,12 @@ TEST_F(Database, MemberOfAnArchiveOnAnotherDiskBecomesARootFile)
 
 TEST_F(Database, MemberWithAWrongDiskNumberIsMovedToTheCurrentDisk)
 {
-    const std::string bytes = header(2, 1, 3) + disk("ONE        ", 1, 1, 2, 0, 0, 'N') +
+    const std::string bytes = header(2, 1, 4) + disk("ONE        ", 1, 1, 2, 0, 0, 'N') +
                               disk("TWO        ", 1, 1, 0, 0, 0, 'N') + subdir(0, "Root") +
-                              file("ARC", "ZIP", 0, 0) + file("M1", "", 0x8001, 0) + file("M2", "", 0x8000 | 77, 0);
+                              file("ARC", "ZIP", 0, 0) + file("M1", "", 0x8001, 0) + file("M2", "", 0x8000 | 77, 0) +
+                              file("P", "", 300, 0);
     ASSERT_EQ(load(bytes), 0);
+    EXPECT_EQ(file_at(3).disk(), 0);  // a plain file on a disk that is not there
     EXPECT_TRUE(file_at(1).is_member());
     EXPECT_EQ(file_at(1).disk(), 0);
     EXPECT_TRUE(file_at(2).is_member());
