@@ -12,7 +12,9 @@
 namespace {
 
 // Runs katalogr in `dir` with the keys; answers what it wrote.
-std::string run_katalogr(const DisksTree& tree, const std::string& keys, const std::string& args = "")
+// "* *" keeps both default names and fixes the database name, so start-up
+// loads it (or reports it missing) without asking.
+std::string run_katalogr(const DisksTree& tree, const std::string& keys, const std::string& args = "'*' '*'")
 {
     tree.file("keys", keys);
     const std::string cmd = "cd '" + tree.root() + "' && env -u KTGICNF -u KTGIDIR -u KTGDISP '" +
@@ -23,7 +25,7 @@ std::string run_katalogr(const DisksTree& tree, const std::string& keys, const s
 
 std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
-TEST(KatalogrRun, SaveAndLoadTheConfigurationFromItsMenu)
+TEST(KatalogrConfigRun, SaveAndLoadTheConfigurationFromItsMenu)
 {
     DisksTree tree;
     std::string out = run_katalogr(tree, "OS\rRQY");
@@ -36,15 +38,14 @@ TEST(KatalogrRun, SaveAndLoadTheConfigurationFromItsMenu)
         << out;
 }
 
-TEST(KatalogrRun, StartupLoadThenWriteKeepsABackup)
+TEST(KatalogrConfigRun, StartupLoadThenWriteKeepsABackup)
 {
     DisksTree tree;
     const std::string db = std::string("KATALOGR\n6.01\n") + u16(1) + u16(1) + u16(0) + "DISK1      " +
                            std::string(4, '\0') + std::string(4, '\0') + u16(0) + u16(0) + u16(0x2065) + "N" +
                            u16(0) + "Root\n";
     tree.file("KATALOGR.DIR", db);
-    // "* *": both default names, the database loaded without a prompt.
-    std::string out = run_katalogr(tree, "W\rQY", "'*' '*'");
+    std::string out = run_katalogr(tree, "W\rQY");
     if (out.find("Loading from") == std::string::npos)
         GTEST_SKIP() << "start-up does not load the database yet";
     EXPECT_NE(out.find("Database load completed"), std::string::npos) << out;

@@ -40,9 +40,9 @@ public:
     void keys(const std::string& args) { std::system(("tmux -L " + socket_ + " send-keys " + args).c_str()); }
     std::string screen() { return capture("tmux -L " + socket_ + " capture-pane -p"); }
     // Waits up to 10 s for the text to be on the screen.
-    bool wait_for(const std::string& text)
+    bool wait_for(const std::string& text, int tenths = 100)
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < tenths; ++i) {
             if (screen().find(text) != std::string::npos)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -60,9 +60,16 @@ TEST(ConfigScreen, KeyboardMacrosFromTheConfigurationMenu)
     if (std::system("command -v tmux > /dev/null") != 0)
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
-    Tmux t("cd '" + tree.root() + "' && env -u KTGDISP TERM=xterm '" + std::string(KTG_BIN_DIR) + "/katalogr'");
+    Tmux t("cd '" + tree.root() + "' && env -u KTGDISP TERM=xterm '" + std::string(KTG_BIN_DIR) + "/katalogr' '*' '*'");
     ASSERT_TRUE(t.ok());
-    ASSERT_TRUE(t.wait_for("Katalogr Main Menu")) << t.screen();
+    // Start-up messages (no configuration file, no database) wait for a key.
+    bool menu = false;
+    for (int i = 0; i < 8 && !menu; ++i) {
+        menu = t.wait_for("Katalogr Main Menu", 15);
+        if (!menu)
+            t.keys("Space");
+    }
+    ASSERT_TRUE(menu) << t.screen();
     t.keys("O");
     ASSERT_TRUE(t.wait_for("Primary Configuration Menu")) << t.screen();
     EXPECT_NE(t.screen().find("Load configuration file"), std::string::npos);
