@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "platform/file.h"
 #include "support/disks_tree.h"
 
 namespace {
@@ -23,11 +26,23 @@ std::string run_katalogr(const DisksTree& tree, const std::string& keys, const s
     return tree.read("out");
 }
 
+// A configuration file with every default, so the start-up read succeeds
+// (a failed one would ask for the database name after all).
+void default_configuration(const DisksTree& tree)
+{
+    set_default_settings();
+    DosFile f;
+    ASSERT_TRUE(f.open_host(tree.path("KATALOGR.CNF"), OpenMode::Write));
+    ASSERT_TRUE(write_configuration_stream(f, settings));
+    ASSERT_TRUE(f.close());
+}
+
 std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
 TEST(KatalogrConfigRun, SaveAndLoadTheConfigurationFromItsMenu)
 {
     DisksTree tree;
+    default_configuration(tree);
     std::string out = run_katalogr(tree, "OS\rRQY");
     EXPECT_NE(out.find("Configuration file " + tree.root() + "/KATALOGR.CNF saved"), std::string::npos) << out;
     const std::string cnf = tree.read("KATALOGR.CNF");
@@ -41,6 +56,7 @@ TEST(KatalogrConfigRun, SaveAndLoadTheConfigurationFromItsMenu)
 TEST(KatalogrConfigRun, StartupLoadThenWriteKeepsABackup)
 {
     DisksTree tree;
+    default_configuration(tree);
     const std::string db = std::string("KATALOGR\n6.01\n") + u16(1) + u16(1) + u16(0) + "DISK1      " +
                            std::string(4, '\0') + std::string(4, '\0') + u16(0) + u16(0) + u16(0x2065) + "N" +
                            u16(0) + "Root\n";

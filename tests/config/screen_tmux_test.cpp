@@ -10,6 +10,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "platform/file.h"
 #include "support/disks_tree.h"
 
 namespace {
@@ -60,6 +63,13 @@ TEST(ConfigScreen, KeyboardMacrosFromTheConfigurationMenu)
     if (std::system("command -v tmux > /dev/null") != 0)
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
+    // Every default on file, so start-up reads it and keeps the database name.
+    set_default_settings();
+    {
+        DosFile f;
+        ASSERT_TRUE(f.open_host(tree.path("KATALOGR.CNF"), OpenMode::Write));
+        ASSERT_TRUE(write_configuration_stream(f, settings));
+    }
     Tmux t("cd '" + tree.root() + "' && env -u KTGDISP TERM=xterm '" + std::string(KTG_BIN_DIR) + "/katalogr' '*' '*'");
     ASSERT_TRUE(t.ok());
     // Start-up messages (no configuration file, no database) wait for a key.
