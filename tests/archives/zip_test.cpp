@@ -433,3 +433,14 @@ TEST(ZipPartPath, NamesThePartsBesideTheLastOne)
     EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 11), "A:\\SETS\\SPLIT.Z12");
     EXPECT_EQ(zip_part_path("A:\\V.1\\SPLIT", 1), "A:\\V.1\\SPLIT.Z02");
 }
+
+TEST_F(ZipReader, NamesFromLinuxAreTurnedIntoTheCodePage)
+{
+    ASSERT_EQ(run_data("utf8names.zip"), READER_DONE);
+    auto list = members();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0]->name, "CAF\x82");        // é
+    EXPECT_STREQ(list[0]->ext, "TXT");
+    EXPECT_STREQ(list[1]->name, "R\x82SUM\x82 _");  // é, and a euro sign CP437 lacks
+    EXPECT_STREQ(list[1]->ext, "DOC");
+}
