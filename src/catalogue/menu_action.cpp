@@ -4,6 +4,8 @@
 #include "console/console.h"
 #include "console/menu.h"
 #include "indexing/ready.h"
+#include "catalogue/maintenance.h"
+#include "indexing/diskadd.h"
 
 // The operation behind every action code of katalogr's menus. Each area
 // fills in the case of the operation it builds.
@@ -18,7 +20,8 @@ int menu_action(int code, int argument)
     case ACT_ALLOCATE:  // allocate_catalogue with the argument as mode
         return allocate_catalogue(argument);
     case ACT_INDEX:  // disk indexing run with the argument as mode
-        break;
+        diskadd(argument);
+        return 0;
     case ACT_SCREEN_METHOD:  // reinitialise the display for a screen writing method
         console_init(argument);
         return 0;
@@ -40,25 +43,31 @@ int menu_action(int code, int argument)
     case ACT_DISK_LABELS:  // disk labels
         break;
     case ACT_LIST_DIRECTORY:  // list a directory ("^D list directory")
-        break;
+        list_directory();
+        return 0;
     case ACT_KEYBOARD_MACROS:  // keyboard macros
         break;
     case ACT_READ_PRINTER_DEF:  // read the printer definition file
         break;
     case ACT_PURGE_DUPLICATES:  // purge duplicate volumes
-        break;
+        purge_dups();
+        return 0;
     case ACT_SAVE_CONFIG:  // save the configuration file
         break;
     case ACT_SAVE_CATALOGUE:  // save_catalogue
         break;
     case ACT_CLEAR_DATABASE:  // clear the database
-        break;
+        clear_database();
+        return 0;
     case ACT_DELETE_DISKS:  // delete disks
-        break;
+        delete_disks();
+        return 0;
     case ACT_RENAME_DISK:  // rename a disk (argument 1 = upper case, 0 = mixed case)
-        break;
+        rename_disk(argument);
+        return 0;
     case ACT_STATISTICS:  // display statistics
-        break;
+        show_statistics();
+        return 0;
     case ACT_MULTI_COLUMN_ANALYSIS:  // multi-column duplicate, unique and not-backed-up listings
         break;
     case ACT_MULTI_COLUMN:  // multi-column printing and disk covers
@@ -77,7 +86,8 @@ int menu_action(int code, int argument)
     case ACT_TOGGLE_GROUP:  // toggle all extensions of one extraction group
         break;
     case ACT_SELECTED_STATS:  // statistics for the selected files
-        break;
+        show_selection_statistics();
+        return 0;
     case ACT_TAGGING:  // tag, untag and bulk-edit operations, with the argument as operation
         break;
     default:  // any other code does nothing

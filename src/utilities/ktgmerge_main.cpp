@@ -1,16 +1,29 @@
-#include <cstdio>
-#include <cstring>
-
-#include "catalogue/version.h"
+#include "console/console.h"
+#include "console/usage.h"
+#include "platform/terminal.h"
+#include "utilities/ktgmerge.h"
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("ktgmerge %s\n", KTG_VERSION);
-            return 0;
-        }
-    }
-    std::fprintf(stderr, "ktgmerge: not built yet\n");
-    return 1;
+    static const ProgramUsage usage = {
+        "ktgmerge",
+        "[configuration-file [first-input [second-input [output [category-1 [category-2]]]]]]",
+        "Merges two catalogue database files into a third.",
+        "A file-name argument beginning with * keeps the default name; any other is\n"
+        "completed from the default. A category argument - means no common category.\n"
+        "Inputs default to KTGIDIR (or KATALOGR.DIR here), the output to MERGED.DIR\n"
+        "in the same directory.",
+    };
+    int code = handle_standard_options(argc, argv, usage);
+    if (code >= 0)
+        return code;
+    console.crit_action = 3;
+    save_break_state(0);
+    console_init(-1);
+    console.stdin_redirected = !stdin_is_terminal();
+    install_break_handler();
+    code = ktgmerge_run(argc, argv);
+    restore_console();
+    save_break_state(2);
+    return code;
 }
