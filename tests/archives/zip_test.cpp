@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -457,6 +458,7 @@ struct HandMember {
     std::string data;  // as stored
     uint32_t usize;
     bool sizes_in_descriptor = false;  // local sizes left 0, as a streaming writer does
+    std::string comment = "";
 };
 
 void put16(std::string& s, uint32_t v)
@@ -500,12 +502,12 @@ std::string hand_zip(const std::vector<HandMember>& members)
         put32(dir, m.usize);
         put16(dir, static_cast<uint32_t>(m.name.size()));
         put16(dir, 0);  // extra
-        put16(dir, 0);  // comment
+        put16(dir, static_cast<uint32_t>(m.comment.size()));
         put16(dir, 0);  // disk
         put16(dir, 0);  // internal attributes
         put32(dir, 0);  // external attributes
         put32(dir, offset);
-        dir += m.name;
+        dir += m.name + m.comment;
     }
     uint32_t dir_at = static_cast<uint32_t>(out.size());
     out += dir;
@@ -559,4 +561,23 @@ TEST_F(ZipReader, FileIdDizInTheOldMethods)
         EXPECT_EQ(r->time, dos_time(10, 20, 30));
         EXPECT_EQ(r->size, 6u);
     }
+}
+
+TEST_F(ZipReader, AMemberCommentIsReadAsItsFirst1223Bytes)
+{
+    // "w" and six blanks, 200 times: 1223 bytes hold 175 of the "w"s, and
+    // collapsed they fit a comment.
+    std::string unit = "w      ";
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += unit;
+    HandMember first{"FIRST.TXT", 0, 0, "1", 1};
+    first.comment = text;
+    HandMember second{"SECOND.TXT", 0, 0, "2", 1};
+    second.comment = "after";
+    ASSERT_EQ(run("WIDE.ZIP", hand_zip({first, second})), READER_DONE);
+    std::string got = comment(member("FIRST", "TXT"));
+    EXPECT_EQ(std::count(got.begin(), got.end(), 'w'), 175);
+    EXPECT_EQ(got.size(), 174u * 3 + 1);
+    EXPECT_EQ(comment(member("SECOND", "TXT")), "after");
 }
