@@ -22,6 +22,8 @@ constexpr unsigned MEMBER_FIXED_PART = 26;
 // since 1970 where DOS keeps its date and time words.
 constexpr uint8_t HOST_UNIX = 2;
 constexpr uint8_t HOST_NEXT = 8;
+// Folders stored as entries of their own (file type 3) are no files.
+constexpr uint8_t TYPE_DIRECTORY = 3;
 
 bool is_digit(char c)
 {
@@ -166,7 +168,7 @@ int arjadd(const char* pattern, const char* name, int setting)
         // Offsets as in the format's tables, which count the id and size.
         auto field = [&header](unsigned offset) { return &header[offset - 4]; };
         data_size = get32(field(16));
-        if ((*field(8) & CONTINUES_ON_NEXT_VOLUME) == 0) {
+        if ((*field(8) & CONTINUES_ON_NEXT_VOLUME) == 0 && *field(10) != TYPE_DIRECTORY) {
             std::string_view path;
             if (!header_text(header, member_fixed, path))
                 return report_damage(run);

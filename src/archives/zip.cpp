@@ -133,7 +133,7 @@ struct ZipRun {
     // Answers false when memory ran out: the caller then stops.
     bool apply_text(std::size_t length, unsigned record)
     {
-        return merge_comment(lineBuffer, length, file_at(record)) == 0;
+        return merge_comment(std::string_view(lineBuffer, length), file_at(record)) == 0;
     }
 
     void out_of_memory()

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 
+#include "catalogue/database.h"
+#include "catalogue/startup.h"
+#include "config/config_file.h"
 #include "config/settings.h"
 #include "console/console.h"
 #include "platform/memory.h"
@@ -142,7 +144,10 @@ int reallocate(int mode)
     CatalogueLimits& limits = catalogue_limits();
     if (catalogue.allocated() && !limits_changed(limits))
         return 0;
-    if (catalogue.diskCount > 0 && mode != ALLOC_NEW_CONFIG) {
+    // A new configuration replaces the data without asking, except when the
+    // user asked to merge with it: then the data in memory is what the
+    // merge is for.
+    if (catalogue.diskCount > 0 && (mode != ALLOC_NEW_CONFIG || mergeRequested)) {
         show_message("Size limits cannot be changed with a database in memory.\n"
                      "Do you want to erase data in memory? ",
                      MSG_NO_WAIT);
@@ -173,7 +178,7 @@ int reallocate(int mode)
         show_message("Not enough memory.  Do you want to give up and return to DOS? ", MSG_NO_WAIT);
         if (ask_yes_no(0) == 1) {
             restore_console();
-            std::exit(1);
+            end_program(1);
         }
         return 2;
     }
@@ -190,15 +195,30 @@ int allocate_catalogue(int mode)
 {
     switch (mode) {
     case ALLOC_STARTUP:
-        // TEMPORARY: the settings defaults, the configuration file and the
-        // database load are called here once their modules are on main.
-        return reallocate(mode) == 2 ? 1 : 0;
+        set_default_settings();
+        getconf(1);
+        if (reallocate(mode) != 0)
+            return 1;
+        getktg(0);
+        return 0;
     case ALLOC_NEW_CONFIG:
-        return reallocate(mode) == 2 ? 1 : 0;
-    case ALLOC_LEAVE_CONFIG:
-        return reallocate(mode) == 2 ? 1 : 0;
+        if (getconf(1) != 0) {
+            mergeRequested = false;
+            return 1;
+        }
+        // Kept data (the user declined to erase it before a merge) still
+        // takes the merge; only a failed allocation ends here.
+        if (reallocate(mode) == 2) {
+            mergeRequested = false;
+            return 1;
+        }
+        load_database_of_configuration();
+        return 0;
     case ALLOC_AND_STATUS:
-        return reallocate(mode) == 2 ? 1 : 0;
+        if (reallocate(mode) == 2)
+            return 1;
+        // TEMPORARY: show_statistics() here once the maintenance module is on main.
+        return 0;
     default:
         return reallocate(mode) == 2 ? 1 : 0;
     }

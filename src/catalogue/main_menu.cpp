@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "config/settings.h"
+
 namespace {
 
 constexpr MenuKind ACTION = MK_ACTION;
@@ -123,6 +125,16 @@ void build_main_menus()
     link_menu(maintenance_menu, static_cast<int>(std::size(maintenance_menu)));
     link_menu(edit_database_menu, static_cast<int>(std::size(edit_database_menu)));
     link_menu(primary_configuration_menu, static_cast<int>(std::size(primary_configuration_menu)));
-    // TEMPORARY until the Settings record lands on main: the indexing
-    // settings' targets are set here from it.
+
+    // Indexing menu: records 8 .. 21 in table order.
+    void* targets[] = {
+        &settings.firstIndexingDrive, &settings.secondIndexingDrive, &settings.labelingDrive,
+        &settings.indexingStartsFrom, &settings.autoCategoryString,
+        &settings.askBeforeReplacing, &settings.autoComment, &settings.autoCategory,
+        &settings.makeIdEntries, &settings.dummyEntriesIncludeSubdirs,
+        &settings.askBeforeExtracting, &settings.indexHidden, &settings.ignoreBackedUp,
+        &settings.extractArchiveComments,
+    };
+    for (std::size_t i = 0; i < std::size(targets); ++i)
+        indexing_menu[8 + i].target = targets[i];
 }

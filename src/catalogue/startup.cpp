@@ -4,14 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "catalogue/catalogue.h"
+#include "catalogue/database.h"
 #include "catalogue/main_menu.h"
 #include "catalogue/shared.h"
 #include "catalogue/version.h"
+#include "config/config_file.h"
+#include "config/macros.h"
+#include "config/settings.h"
 #include "console/console.h"
 #include "console/menu.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
 #include "platform/environment.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -30,16 +36,14 @@ const char DATE_QUESTION[] =
 
 const char PROMPT_REMINDER[] = "type EXIT to return to Katalogr";
 
-// TEMPORARY until the catalogue model and the configuration land on main:
-// where start-up hands the names over and asks about unsaved disks.
-StartupNames g_names;
-bool unsaved_disks()
-{
-    return false;
-}
 bool disks_held()
 {
-    return false;
+    return catalogue.diskCount > 0;
+}
+
+bool unsaved_disks()
+{
+    return catalogue.dirty && disks_held();
 }
 
 [[noreturn]] void default_exit(int code)
@@ -262,8 +266,13 @@ void main_menu_idle()
         if (!disks_held())
             show_message("No database loaded", MSG_NO_WAIT);
     }
-    // TEMPORARY until free_memory lands on main: the low-memory warning
-    // ("Warning, only %ld bytes of memory left", bottom line, no wait).
+    uint32_t free_bytes = free_memory();
+    if (free_bytes < 4096) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Warning, only %ld bytes of memory left",
+                      static_cast<long>(free_bytes));
+        show_message(text, MSG_BOTTOM | MSG_NO_WAIT);
+    }
     abort_requested = 0;
 }
 
@@ -293,10 +302,7 @@ void push_to_dos()
     else
         shell = "/bin/sh";
     restore_console();
-    // TEMPORARY until the Settings record lands: "Change Prompt in DOS shell"
-    // is taken as on (its default).
-    bool change_prompt = true;
-    if (change_prompt && !startup.promptInstalled) {
+    if (settings.changePrompt && !startup.promptInstalled) {
         env_set("PROMPT", startup.promptSetting);
         auto ps1 = env_get("PS1");
         env_set("PS1", std::string(PROMPT_REMINDER) + "\\n" + (ps1 ? *ps1 : std::string("\\$ ")));
@@ -357,19 +363,24 @@ void katalogr_startup(int argc, char** argv)
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
-    g_names = startup_names(args);
-    // TEMPORARY until the configuration lands on main: configFileName,
-    // databaseFileName and databaseNameGiven are set from g_names here.
-    // 15. TEMPORARY: keyboard_macros(0) when the configuration lands.
+    StartupNames names = startup_names(args);
+    configFileName = names.configFileName;
+    databaseFileName = names.databaseFileName;
+    databaseNameGiven = names.databaseNameGiven;
+    // 15.
+    keyboard_macros(0);
     // 16.
     build_crc_table();
     // 17.
     startup.promptSetting = build_prompt_setting();
     build_main_menus();
     set_menu_idle_hook(main_menu_idle);
-    // 18. TEMPORARY until the catalogue model lands on main:
-    //     int allocated = allocate_catalogue(ALLOC_STARTUP);
-    // 19. ... and when it answers 1, the "Database size limits" menu runs once.
+    // 18.
+    int allocated = allocate_catalogue(ALLOC_STARTUP);
+    // 19. TEMPORARY until the configuration menus land on main: when the
+    //     tables could not be allocated, the "Database size limits" menu runs
+    //     once here.
+    (void)allocated;
 }
 
 void katalogr_main_loop()

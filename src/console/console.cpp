@@ -6,15 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "console/menu.h"
 #include "platform/critical.h"
 #include "platform/environment.h"
 #include "platform/keys.h"
 #include "platform/terminal.h"
 
-// TEMPORARY until the catalogue model lands on main: the flag that ends long
-// operations. The model's definition replaces this weak one.
-__attribute__((weak)) volatile std::sig_atomic_t stop_requested = 0;
 
 ConsoleState console;
 volatile std::sig_atomic_t abort_requested = 0;
@@ -1201,6 +1199,9 @@ void console_test_reset(int method, int columns, int rows)
     console.rows = static_cast<uint16_t>(std::clamp(rows, 1, 32767 / console.columns));
     console.centre = static_cast<uint16_t>(console.columns / 2);
     console.stdin_redirected = true;
+    // Keys arrive as scripted, without the function-key renumbering.
+    console.ibm_fkeys = false;
+    console.invert_pages = false;
     apply_colours(false);
     video_resize(console.columns, console.rows, console.blank_cell);
     term_capture().clear();
@@ -1208,6 +1209,7 @@ void console_test_reset(int method, int columns, int rows)
 
 void console_script_keys(const std::string& bytes)
 {
+    console.key_count = 0;
     term_script(bytes);
 }
 

@@ -298,11 +298,14 @@ struct ConsoleScriptEnd {};
 // the stream method with output captured; a video method: cells kept in
 // memory), 80x25 unless given, stdin_redirected set (messages never wait,
 // as in a scripted run; clear it to test waiting), empty key script, default
-// colours and translations, abort flag cleared.
+// colours, both key translations off (set ibm_fkeys / invert_pages to test
+// them), abort and stop flags cleared.
 void console_test_reset(int method = METHOD_DOS, int columns = 80, int rows = 25);
-// Queues bytes as if read from standard input: they go through the same
-// decoder (ESC sequences, Alt+letter, UTF-8 to CP437). When they run out,
-// the end-of-input handler runs (throws ConsoleScriptEnd by default).
+// The bytes typed from now on, as if read from standard input: they go
+// through the same decoder (ESC sequences, Alt+letter, UTF-8 to CP437; see
+// platform/keys.h). Whatever an earlier script left unread, and the key
+// queue, are dropped. When they run out, the end-of-input handler runs
+// (throws ConsoleScriptEnd by default).
 void console_script_keys(const std::string& bytes);
 // Keys left unread in the script.
 std::size_t console_script_remaining();

@@ -145,7 +145,8 @@ bool pager(int& position, int& page, bool at_end, const uint16_t* selection, uns
                 break;
             if (line_map[bar] != NO_INDEX && pager_tag_toggle)
                 pager_tag_toggle(line_map[bar]);
-            for (int r = 0; r < rows; ++r)
+            // The prompt on the last row keeps its own colours.
+            for (int r = 0; r < rows - 1; ++r)
                 paint_row(r, line_map);
             [[fallthrough]];
         case KC_DOWN:

@@ -87,3 +87,8 @@ int merge_comment(const char* text, std::size_t length, FileRecord& record)
     catalogue.dirty = true;
     return record.comment.assign(found) ? 0 : 1;
 }
+
+int merge_comment(std::string_view text, FileRecord& record)
+{
+    return merge_comment(text.data(), text.size(), record);
+}

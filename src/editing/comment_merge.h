@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 struct FileRecord;
 
@@ -13,3 +14,4 @@ struct FileRecord;
 // Answers 0 (done, whatever was chosen) or 1 (memory ran out while storing:
 // the record is then left without a comment).
 int merge_comment(const char* text, std::size_t length, FileRecord& record);
+int merge_comment(std::string_view text, FileRecord& record);

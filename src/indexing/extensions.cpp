@@ -84,6 +84,10 @@ bool extension_row_matches(int row, const char* ext)
         return ext[0] == 'A' && std::isdigit(static_cast<unsigned char>(ext[1]))
             && std::isdigit(static_cast<unsigned char>(ext[2])) && ext[3] == 0;
     }
+    // Every pattern starts with a letter: a different first letter cannot
+    // match, which spares most rows the wildcard rule.
+    if (e.pattern[0] != ext[0])
+        return false;
     return wild_match(e.pattern, ext);
 }
 

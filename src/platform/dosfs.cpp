@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <linux/msdos_fs.h>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -18,6 +20,17 @@
 
 #include "platform/cp437.h"
 #include "platform/critical.h"
+
+struct DosListingEntry {
+    std::string name;       // real name
+    std::string shortName;  // DOS short name
+    std::string folded;     // real name in CP437, upper case (for matching)
+    unsigned char type;     // d_type
+};
+
+struct DosListing {
+    std::vector<DosListingEntry> entries;
+};
 
 namespace {
 
@@ -166,6 +179,52 @@ void alias_parts(const std::string& up, std::string& base, std::string& ext)
         base = "_";
 }
 
+// The short names of sorted real names, and each real name in CP437 upper
+// case (what case-insensitive lookups compare).
+void compute_short_names(const std::vector<std::string>& sorted_names, std::vector<std::string>& shorts,
+                         std::vector<std::string>& upper)
+{
+    const std::size_t n = sorted_names.size();
+    shorts.assign(n, std::string());
+    upper.assign(n, std::string());
+    std::vector<bool> need_alias(n, false);
+
+    // Valid 8.3 names first, so an alias never takes a real name's place.
+    std::unordered_set<std::string> taken;
+    taken.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        bool lossy = false;
+        upper[i] = dos_upper(utf8_to_cp437(sorted_names[i], lossy));
+        if (!lossy && valid_83(upper[i]) && taken.insert(upper[i]).second) {
+            shorts[i] = upper[i];
+            continue;
+        }
+        need_alias[i] = true;
+    }
+    // Aliases in sorted order; the next tail to try is remembered per basis,
+    // so a directory of many similar long names costs no more than a few.
+    std::unordered_map<std::string, unsigned> next_tail;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!need_alias[i])
+            continue;
+        std::string base, ext;
+        alias_parts(upper[i], base, ext);
+        unsigned& tail_number = next_tail[base + "." + ext];
+        for (unsigned k = tail_number + 1;; ++k) {
+            std::string tail = "~" + std::to_string(k);
+            std::size_t keep = tail.size() >= 8 ? 0 : std::min(base.size(), 8 - tail.size());
+            std::string candidate = base.substr(0, keep) + tail;
+            if (!ext.empty())
+                candidate += "." + ext;
+            if (taken.insert(candidate).second) {
+                shorts[i] = std::move(candidate);
+                tail_number = k;
+                break;
+            }
+        }
+    }
+}
+
 // ---- drives ------------------------------------------------------------
 
 const std::string& start_directory()
@@ -191,16 +250,8 @@ std::string join(const std::string& dir, const std::string& name)
 
 // ---- directory listings -------------------------------------------------
 
-struct Named {
-    std::string name;       // real name
-    std::string shortName;  // DOS short name
-    std::string folded;     // real name in CP437, upper case (for matching)
-    unsigned char type;     // d_type
-};
-
-struct Listing {
-    std::vector<Named> entries;
-};
+using Listing = DosListing;
+using Named = DosListingEntry;
 
 struct CacheSlot {
     std::string dir;
@@ -223,6 +274,19 @@ std::vector<CacheSlot>& cache()
     static std::vector<CacheSlot> slots;
     return slots;
 }
+
+// Directory path to slot number.
+std::unordered_map<std::string, std::size_t>& cache_index()
+{
+    static std::unordered_map<std::string, std::size_t> index;
+    return index;
+}
+
+void forget_listings()
+{
+    cache().clear();
+    cache_index().clear();
+}
 uint64_t cache_clock = 0;
 
 std::string fault_dir;
@@ -241,14 +305,15 @@ bool same_time(const timespec& a, const timespec& b)
 
 // The sorted entries of a host directory with their short names, or null with
 // errno set.
-std::shared_ptr<const Listing> list_directory(const std::string& dir)
+std::shared_ptr<const Listing> list_directory(const std::string& dir, struct stat* status = nullptr)
 {
     const std::string& d = dir.empty() ? std::string(".") : dir;
     if (!fault_dir.empty() && d == fault_dir) {
         errno = fault_errno;
         return nullptr;
     }
-    struct stat st {};
+    struct stat local {};
+    struct stat& st = status ? *status : local;
     if (::stat(d.c_str(), &st) != 0)
         return nullptr;
     if (!S_ISDIR(st.st_mode)) {
@@ -256,8 +321,10 @@ std::shared_ptr<const Listing> list_directory(const std::string& dir)
         return nullptr;
     }
     auto& slots = cache();
-    for (auto& slot : slots) {
-        if (slot.dir == d && slot.dev == st.st_dev && slot.ino == st.st_ino && same_time(slot.mtime, st.st_mtim)
+    auto found = cache_index().find(d);
+    if (found != cache_index().end()) {
+        CacheSlot& slot = slots[found->second];
+        if (slot.dev == st.st_dev && slot.ino == st.st_ino && same_time(slot.mtime, st.st_mtim)
             && same_time(slot.ctime, st.st_ctim)) {
             slot.used = ++cache_clock;
             return slot.listing;
@@ -287,11 +354,11 @@ std::shared_ptr<const Listing> list_directory(const std::string& dir)
     names.reserve(listing->entries.size());
     for (const auto& e : listing->entries)
         names.push_back(e.name);
-    std::vector<std::string> shorts = short_names(names);
+    std::vector<std::string> shorts, folded;
+    compute_short_names(names, shorts, folded);
     for (std::size_t i = 0; i < shorts.size(); ++i) {
-        bool lossy = false;
         listing->entries[i].shortName = std::move(shorts[i]);
-        listing->entries[i].folded = dos_upper(utf8_to_cp437(listing->entries[i].name, lossy));
+        listing->entries[i].folded = std::move(folded[i]);
     }
 
     timespec now{};
@@ -306,6 +373,10 @@ std::shared_ptr<const Listing> list_directory(const std::string& dir)
             victim = &*std::min_element(slots.begin(), slots.end(),
                                         [](const CacheSlot& a, const CacheSlot& b) { return a.used < b.used; });
         }
+        auto& index = cache_index();
+        if (!victim->dir.empty())
+            index.erase(victim->dir);
+        index[d] = static_cast<std::size_t>(victim - slots.data());
         victim->dir = d;
         victim->dev = st.st_dev;
         victim->ino = st.st_ino;
@@ -317,17 +388,36 @@ std::shared_ptr<const Listing> list_directory(const std::string& dir)
     return listing;
 }
 
+// Whether the filesystem of a directory is FAT (vfat or msdos), remembered
+// per device.
+bool is_fat_filesystem(int dir_fd, uint64_t device)
+{
+    static std::vector<std::pair<uint64_t, bool>> known;
+    for (const auto& k : known)
+        if (k.first == device)
+            return k.second;
+    struct statfs fs {};
+    bool fat = ::fstatfs(dir_fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC;
+    if (known.size() < 64)
+        known.emplace_back(device, fat);
+    return fat;
+}
+
 // Finds a component in a host directory: real name exactly, then the real
 // name case-insensitively, then the short name. Empty when not found.
 std::string find_component(const std::string& dir, const std::string& comp)
 {
-    struct stat st {};
-    std::string exact = join(dir, comp);
-    if (::lstat(exact.c_str(), &st) == 0)
-        return comp;
     auto listing = list_directory(dir);
-    if (!listing)
-        return {};
+    if (!listing) {
+        // A directory that cannot be listed may still be passed through.
+        struct stat st {};
+        return ::lstat(join(dir, comp).c_str(), &st) == 0 ? comp : std::string();
+    }
+    const auto& entries = listing->entries;
+    auto exact = std::lower_bound(entries.begin(), entries.end(), comp,
+                                  [](const DosListingEntry& e, const std::string& name) { return e.name < name; });
+    if (exact != entries.end() && exact->name == comp)
+        return comp;
     std::string want = dos_upper(comp);
     for (const auto& e : listing->entries)
         if (e.folded == want)
@@ -380,9 +470,11 @@ uint32_t clamp32(uint64_t v)
 // Write permission as the file's own mode bits give it to this process.
 bool writable(const struct statx& sx)
 {
-    if (sx.stx_uid == geteuid())
+    static const uid_t uid = geteuid();
+    static const gid_t gid = getegid();
+    if (sx.stx_uid == uid)
         return (sx.stx_mode & S_IWUSR) != 0;
-    if (sx.stx_gid == getegid())
+    if (sx.stx_gid == gid)
         return (sx.stx_mode & S_IWGRP) != 0;
     return (sx.stx_mode & S_IWOTH) != 0;
 }
@@ -605,46 +697,9 @@ std::string host_path(const std::string& dos_path, bool for_create)
 
 std::vector<std::string> short_names(const std::vector<std::string>& sorted_names)
 {
-    std::vector<std::string> out(sorted_names.size());
-    std::vector<std::string> upper(sorted_names.size());
-    std::vector<bool> need_alias(sorted_names.size(), false);
-
-    // Valid 8.3 names first, so an alias never takes a real name's place.
-    std::vector<std::string> sorted_taken;
-    for (std::size_t i = 0; i < sorted_names.size(); ++i) {
-        bool lossy = false;
-        upper[i] = dos_upper(utf8_to_cp437(sorted_names[i], lossy));
-        if (!lossy && valid_83(upper[i])) {
-            auto it = std::lower_bound(sorted_taken.begin(), sorted_taken.end(), upper[i]);
-            if (it == sorted_taken.end() || *it != upper[i]) {
-                sorted_taken.insert(it, upper[i]);
-                out[i] = upper[i];
-                continue;
-            }
-        }
-        need_alias[i] = true;
-    }
-    std::vector<std::string>& taken = sorted_taken;
-    auto taken_sorted = [&](const std::string& s) { return std::binary_search(taken.begin(), taken.end(), s); };
-    for (std::size_t i = 0; i < sorted_names.size(); ++i) {
-        if (!need_alias[i])
-            continue;
-        std::string base, ext;
-        alias_parts(upper[i], base, ext);
-        for (unsigned n = 1;; ++n) {
-            std::string tail = "~" + std::to_string(n);
-            std::size_t keep = tail.size() >= 8 ? 0 : std::min(base.size(), 8 - tail.size());
-            std::string candidate = base.substr(0, keep) + tail;
-            if (!ext.empty())
-                candidate += "." + ext;
-            if (!taken_sorted(candidate)) {
-                taken.insert(std::lower_bound(taken.begin(), taken.end(), candidate), candidate);
-                out[i] = candidate;
-                break;
-            }
-        }
-    }
-    return out;
+    std::vector<std::string> shorts, folded;
+    compute_short_names(sorted_names, shorts, folded);
+    return shorts;
 }
 
 bool dos_pattern_match(const std::string& pattern, const std::string& short_name)
@@ -679,16 +734,30 @@ void set_directory_fault(const std::string& host_dir, int error)
 {
     fault_dir = error ? host_dir : std::string();
     fault_errno = error;
-    cache().clear();
+    forget_listings();
 }
 
 // ---- directory search --------------------------------------------------------
 
-int DosSearch::first(const std::string& pattern, uint8_t attrib)
+DosSearch::~DosSearch()
 {
-    entries_.clear();
+    close_directory();
+}
+
+void DosSearch::close_directory()
+{
+    if (dirFd_ >= 0)
+        ::close(dirFd_);
+    dirFd_ = -1;
+}
+
+int DosSearch::first(const std::string& pattern, uint8_t attrib, bool directories_only)
+{
+    close_directory();
+    listing_.reset();
     next_ = 0;
     attrib_ = attrib;
+    directoriesOnly_ = directories_only;
     labelPending_ = false;
     onlyLabel_ = attrib == DOS_ATTR_VOLUME;
     fatAttributes_ = false;
@@ -699,17 +768,13 @@ int DosSearch::first(const std::string& pattern, uint8_t attrib)
     std::string dir_part = sep == std::string::npos ? "" : rest.substr(0, sep + 1);
     std::string name_part = sep == std::string::npos ? rest : rest.substr(sep + 1);
     namePattern_ = name_part.empty() ? std::string() : fcb_form(name_part);
+    nameWanted_ = name_part.find_first_of("*?") == std::string::npos ? dos_upper(name_part) : std::string();
 
+    std::string drive_dir;
     if (letter) {
-        std::string drive_dir = drive_directory(letter);
+        drive_dir = drive_directory(letter);
         if (drive_dir.empty())
             return SEARCH_BAD_DRIVE;
-        struct stat st {};
-        if (::stat(drive_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            // The drive's directory has gone away: an unplugged stick.
-            crit_error = CRIT_NOT_READY;
-            return SEARCH_DISK_ERROR;
-        }
     }
     bool drive_root = dir_part.empty() || dir_part == "\\" || dir_part == "/";
     dir_ = host_path((letter ? std::string(1, letter) + ":" : std::string()) + dir_part, false);
@@ -718,9 +783,16 @@ int DosSearch::first(const std::string& pattern, uint8_t attrib)
     if (dir_.empty())
         dir_ = ".";
 
-    auto listing = list_directory(dir_);
-    if (!listing) {
+    struct stat dir_status {};
+    listing_ = list_directory(dir_, &dir_status);
+    if (!listing_) {
         int e = errno;
+        struct stat st {};
+        if (letter && (::stat(drive_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+            // The drive's directory has gone away: an unplugged stick.
+            crit_error = CRIT_NOT_READY;
+            return SEARCH_DISK_ERROR;
+        }
         if (e == EACCES || e == EPERM)
             return SEARCH_UNREADABLE;
         if (e == ENOENT || e == ENOTDIR || e == ENAMETOOLONG || e == ELOOP)
@@ -728,18 +800,19 @@ int DosSearch::first(const std::string& pattern, uint8_t attrib)
         record_disk_error(e, false);
         return SEARCH_DISK_ERROR;
     }
-    if (!onlyLabel_) {
-        entries_.reserve(listing->entries.size());
-        for (const auto& e : listing->entries)
-            entries_.push_back(Candidate{e.name, e.shortName, e.type});
+    device_ = dir_status.st_dev;
+    // Entries are looked at relative to the directory: one lookup each, as
+    // find does.
+    dirFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) {
+        int e = errno;
+        listing_.reset();
+        if (e == EACCES || e == EPERM)
+            return SEARCH_UNREADABLE;
+        record_disk_error(e, false);
+        return SEARCH_DISK_ERROR;
     }
-
-    struct statfs fs {};
-    if (::statfs(dir_.c_str(), &fs) == 0)
-        fatAttributes_ = fs.f_type == MSDOS_SUPER_MAGIC;
-    struct stat st {};
-    if (::stat(dir_.c_str(), &st) == 0)
-        device_ = st.st_dev;
+    fatAttributes_ = is_fat_filesystem(dirFd_, device_);
     labelPending_ = (attrib & DOS_ATTR_VOLUME) && drive_root;
     return SEARCH_OK;
 }
@@ -761,28 +834,33 @@ bool DosSearch::next(DosDirEntry& entry)
             return true;
         }
     }
-    if (onlyLabel_)
+    if (onlyLabel_ || !listing_)
         return false;
 
-    while (next_ < entries_.size()) {
-        const Candidate& c = entries_[next_++];
+    const auto& entries = listing_->entries;
+    while (next_ < entries.size()) {
+        const DosListingEntry& c = entries[next_++];
         if (c.name == LABEL_FILE_NAME)
             continue;
-        if (!namePattern_.empty() && !fcb_match(namePattern_, c.shortName))
+        if (!namePattern_.empty() && !fcb_match(namePattern_, c.shortName)
+            && (nameWanted_.empty() || c.folded != nameWanted_))
             continue;
-        // Directories only when asked for: spare them the status call.
+        // Spare the status call of entries that cannot be wanted.
         if (c.type == DT_DIR && !(attrib_ & DOS_ATTR_DIRECTORY))
             continue;
+        if (directoriesOnly_ && c.type != DT_DIR && c.type != DT_UNKNOWN)
+            continue;  // links too: never through a link to a directory
         if (c.type != DT_DIR && c.type != DT_REG && c.type != DT_LNK && c.type != DT_UNKNOWN)
             continue;
         bool hidden = c.name[0] == '.';
         if (hidden && !(attrib_ & DOS_ATTR_HIDDEN) && !fatAttributes_)
             continue;
 
-        std::string path = join(dir_, c.name);
         struct statx sx {};
         int flags = c.type == DT_LNK ? 0 : AT_SYMLINK_NOFOLLOW;
-        if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS, &sx) != 0) {
+        if (::statx(dirFd_, c.name.c_str(), flags, STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_MTIME | STATX_SIZE,
+                    &sx)
+            != 0) {
             int e = errno;
             if (e == EIO) {
                 record_disk_error(e, false);
@@ -792,6 +870,8 @@ bool DosSearch::next(DosDirEntry& entry)
         }
         bool is_dir = S_ISDIR(sx.stx_mode);
         if (!is_dir && !S_ISREG(sx.stx_mode))
+            continue;
+        if (directoriesOnly_ && !is_dir)
             continue;
         if (is_dir) {
             if (c.type == DT_LNK || !(attrib_ & DOS_ATTR_DIRECTORY))
@@ -810,7 +890,7 @@ bool DosSearch::next(DosDirEntry& entry)
         if (!writable(sx))
             attr |= DOS_ATTR_READONLY;
         if (fatAttributes_) {
-            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (is_dir ? O_DIRECTORY : 0));
+            int fd = ::openat(dirFd_, c.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (is_dir ? O_DIRECTORY : 0));
             if (fd >= 0) {
                 uint32_t fat = 0;
                 if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &fat) == 0)
@@ -819,7 +899,7 @@ bool DosSearch::next(DosDirEntry& entry)
             }
         }
         if (attribute_source)
-            attr = attribute_source(path, attr);
+            attr = attribute_source(join(dir_, c.name), attr);
         uint8_t special = attr & (DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY);
         if (special & ~attrib_)
             continue;
@@ -880,6 +960,9 @@ int disk_free_space(char letter, DiskSpace& space)
 
 void disk_reset()
 {
+    // A disk may have been changed: nothing remembered of its directories
+    // may be trusted any longer.
+    forget_listings();
 }
 
 // ---- volume labels --------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,18 @@ enum : int {
 // files and directories are returned: no FIFOs, sockets, devices, broken
 // links, links to directories or other mounts; a link to a regular file comes
 // back with its target's size and date. "." and ".." are not returned.
+struct DosListing;  // the sorted entries of one directory, shared with the layer's memory of it
+
 class DosSearch {
 public:
-    int first(const std::string& pattern, uint8_t attrib);
+    DosSearch() = default;
+    ~DosSearch();
+    DosSearch(const DosSearch&) = delete;
+    DosSearch& operator=(const DosSearch&) = delete;
+
+    // `directories_only` passes over everything but directories unseen,
+    // sparing their status calls (a walk's subdirectory pass).
+    int first(const std::string& pattern, uint8_t attrib, bool directories_only = false);
     // The next entry, or false when there are no more. A device failure met
     // on the way sets crit_error and ends the search.
     bool next(DosDirEntry& entry);
@@ -97,19 +107,19 @@ public:
     const std::string& host_directory() const { return dir_; }
 
 private:
-    struct Candidate {
-        std::string name;
-        std::string shortName;
-        unsigned char type;  // dirent d_type
-    };
+    void close_directory();
+
     std::string dir_;
-    std::string namePattern_;  // 11-byte FCB form
+    std::string namePattern_;  // 11-byte FCB form, empty for all
+    std::string nameWanted_;   // a pattern without wildcards: the real name it also finds
     uint8_t attrib_ = 0;
+    bool directoriesOnly_ = false;
     bool labelPending_ = false;
     bool onlyLabel_ = false;
     bool fatAttributes_ = false;
     uint64_t device_ = 0;
-    std::vector<Candidate> entries_;
+    int dirFd_ = -1;
+    std::shared_ptr<const DosListing> listing_;
     std::size_t next_ = 0;
 };
 
@@ -163,8 +173,8 @@ enum : int {
 // The free space of a drive (letter 0: the current directory's filesystem).
 int disk_free_space(char letter, DiskSpace& space);
 
-// Flushes the system's disk buffers (disk reset). Nothing to do on Linux
-// beyond what the kernel does itself; kept so callers read as the design does.
+// Disk reset: the kernel keeps its own buffers right, so this only forgets
+// the directory listings the layer remembers (a disk may have changed).
 void disk_reset();
 
 // ---- volume labels ----------------------------------------------------------

@@ -630,11 +630,11 @@ bool term_in_test_mode()
 
 void term_script(const std::string& bytes)
 {
-    if (g_script_pos >= g_script.size()) {
-        g_script.clear();
-        g_script_pos = 0;
-    }
-    g_script += bytes;
+    g_script = bytes;
+    g_script_pos = 0;
+    g_decoded.clear();
+    g_decoded_pos = 0;
+    g_decoder.reset();
 }
 
 std::size_t term_script_remaining()

@@ -76,6 +76,13 @@ TEST_F(ArjTest, MultiVolumePartsListOnlyMembersThatEndInThem)
     }
 }
 
+TEST_F(ArjTest, FoldersStoredAsEntriesGiveNoRecord)
+{
+    ReaderOutcome out = call_reader(arjadd, DATA, "DIRS.ARJ", 1);
+    EXPECT_EQ(out.result, READER_DONE);
+    expect_members(out, {{"INNER.TXT", 12, dos_date_of(1998, 6, 7), dos_time_of(8, 9, 10)}});
+}
+
 TEST_F(ArjTest, SelfExtractorFoundPastFalseHeaderIds)
 {
     ReaderOutcome out = call_reader(arjadd, DATA, "ARJSFX.EXE", 1);

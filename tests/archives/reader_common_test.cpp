@@ -58,6 +58,7 @@ std::vector<Sample> samples()
                        400000000, D, T, 4, "dddd"});
     std::vector<Sample> s = {
         {"ARC", arcadd, "T.ARC", arc_archive(three()), 3},
+        {"SDN", arcadd, "T.SDN", arc_archive(three(), 1), 3},
         {"PAK", arcadd, "T.PAK", arc_archive(three()) + pak_records({{1, 0, "archive"}, {1, 2, "b"}}), 3},
         {"ARJ", arjadd, "T.ARJ", slurp(real_fixture("COMMENT.ARJ")), 2},
         {"LZH", lzhadd, "T.LZH", lzh_archive(lzh), 3},

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/database.h"
+#include "catalogue/startup.h"
+#include "config/config_file.h"
+#include "config/settings.h"
 #include "console/console.h"
+#include "platform/file.h"
 #include "platform/memory.h"
 
 namespace {
@@ -217,6 +224,26 @@ TEST_F(CatalogueTest, FailedAllocationLeavesNoTablesWhenTheUserCarriesOn)
     EXPECT_EQ(limits.allocatedFiles, 10);
 }
 
+struct ProgramEnded {
+    int code;
+};
+
+TEST_F(CatalogueTest, GivingUpAfterAFailedAllocationEndsWithCodeOne)
+{
+    set_free_memory_for_test(1000);
+    catalogue_limits().maxFiles = 3000;
+    set_program_exit([](int code) { throw ProgramEnded{code}; });
+    console_script_keys("Y");
+    int code = -1;
+    try {
+        allocate_catalogue(ALLOC_LEAVE_CONFIG);
+    } catch (const ProgramEnded& e) {
+        code = e.code;
+    }
+    set_program_exit(nullptr);
+    EXPECT_EQ(code, 1);
+}
+
 TEST_F(CatalogueTest, FreeingContentsAndClearingLeaveOnlyRoot)
 {
     allocate(10, 5, 2);
@@ -290,4 +317,60 @@ TEST(FileRecordTest, IdEntriesMembersAndTags)
     EXPECT_FALSE(r.is_tagged());
     r.flags = TAG_BY_DISK;
     EXPECT_TRUE(r.is_tagged());
+}
+
+namespace {
+
+// A configuration file asking for other size limits, next to no database.
+std::string write_config_with_limits(uint16_t files, uint16_t subdirs, uint16_t disks)
+{
+    std::string path = ::testing::TempDir() + "ktgmodel" + std::to_string(::getpid()) + ".CNF";
+    CatalogueLimits keep = settings.limits;
+    settings.limits.maxFiles = files;
+    settings.limits.maxSubdirs = subdirs;
+    settings.limits.maxDisks = disks;
+    DosFile out;
+    EXPECT_TRUE(out.open_host(path, OpenMode::Write));
+    EXPECT_TRUE(write_configuration_stream(out, settings));
+    EXPECT_TRUE(out.close());
+    settings.limits = keep;
+    return path;
+}
+
+}  // namespace
+
+TEST_F(CatalogueTest, NewConfigurationReallocatesWithoutAskingAndLoadsItsDatabase)
+{
+    allocate(10, 5, 2);
+    add_disk("OLD");
+    std::string path = write_config_with_limits(50, 8, 4);
+    configFileName = path;
+    mergeRequested = false;
+    console_clear_capture();
+    EXPECT_EQ(allocate_catalogue(ALLOC_NEW_CONFIG), 0);
+    EXPECT_EQ(catalogue_limits().allocatedFiles, 50);
+    EXPECT_EQ(catalogue_limits().allocatedDisks, 4);
+    EXPECT_EQ(catalogue.diskCount, 0);
+    std::string out = console_captured_text();
+    EXPECT_EQ(out.find("Do you want to erase data in memory?"), std::string::npos);
+    // The database named after the configuration file is looked for.
+    EXPECT_NE(out.find("ktgmodel" + std::to_string(::getpid()) + ".DIR"), std::string::npos);
+    std::remove(path.c_str());
+}
+
+TEST_F(CatalogueTest, NewConfigurationForAMergeAsksBeforeDroppingTheData)
+{
+    allocate(10, 5, 2);
+    add_disk("KEEP");
+    std::string path = write_config_with_limits(50, 8, 4);
+    configFileName = path;
+    mergeRequested = true;
+    console_script_keys("N");
+    allocate_catalogue(ALLOC_NEW_CONFIG);
+    EXPECT_NE(console_captured_text().find("Do you want to erase data in memory?"), std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 1);
+    EXPECT_EQ(catalogue_limits().allocatedFiles, 10);
+    EXPECT_EQ(catalogue_limits().maxFiles, 10);
+    mergeRequested = false;
+    std::remove(path.c_str());
 }

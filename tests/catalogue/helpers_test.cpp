@@ -56,12 +56,18 @@ TEST(ReadLine, SplitsLinesAndStopsAtTheSizeLimit)
     EXPECT_STREQ(buf, "");
 }
 
-TEST(ReadLine, LineOfExactlySizeMinusOneFitsWhole)
+TEST(ReadLine, LinesAroundTheSizeLimit)
 {
-    TempFile f("ABCD\nE\n");
+    // size - 1 characters fit whole; exactly size characters lose the last
+    // one and leave the line feed for the next call, which reads an empty line.
+    TempFile f("ABCD\nVWXYZ\nE\n");
     char buf[5];
     ASSERT_TRUE(read_line(buf, sizeof buf, f.in, false));
     EXPECT_STREQ(buf, "ABCD");
+    ASSERT_TRUE(read_line(buf, sizeof buf, f.in, false));
+    EXPECT_STREQ(buf, "VWXY");
+    ASSERT_TRUE(read_line(buf, sizeof buf, f.in, false));
+    EXPECT_STREQ(buf, "");
     ASSERT_TRUE(read_line(buf, sizeof buf, f.in, false));
     EXPECT_STREQ(buf, "E");
 }

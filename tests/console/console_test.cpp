@@ -319,9 +319,9 @@ TEST(ConsolePoll, PauseAbortAndTypeAhead)
 
     // A nearly full queue is not read at all.
     console_test_reset();
+    console_script_keys("\x03");
     for (int i = 0; i < KEY_QUEUE_SIZE - 1; ++i)
         push_key('k');
-    console_script_keys("\x03");
     poll_keyboard();
     EXPECT_FALSE(abort_requested);
 }
@@ -358,4 +358,22 @@ TEST(ConsolePrint, PrintDestinationGoesToTheSink)
     EXPECT_EQ(printed, "a\fb\x01  " "  7\n");
     EXPECT_EQ(console_captured_output(), "");
     EXPECT_EQ(console.cursor, 0);
+}
+
+TEST(ConsoleColours, ColourScreenCyclesValuesAndRefusesTheBorderBackground)
+{
+    console_test_reset(METHOD_VGA);
+    // Right to the foreground, + past white wraps to black; Down to the
+    // highlights, - before black is white; Home, then down to the border
+    // and right twice: its background is never reached.
+    console_script_keys("\x1b[C+\x1b[B--\x1b[H\x1b[B\x1b[B\x1b[B\x1b[B\x1b[C\x1b[C+\r");
+    colour_selection();
+    EXPECT_EQ(colour_slots[0].foreground, 0);
+    EXPECT_EQ(colour_slots[1].foreground, 5);
+    EXPECT_EQ(colour_slots[4].foreground, 1);
+    EXPECT_EQ(colour_slots[4].background, 0);
+    EXPECT_NE(console_screen_row(0).find("Color Selection"), std::string::npos);
+    EXPECT_NE(console_screen_row(9).find("  Normal text  "), std::string::npos);
+    EXPECT_NE(console_screen_row(13).find("  Border color "), std::string::npos);
+    EXPECT_EQ(console_screen_attr(console.centre - 28, 9), attribute_byte(0));
 }

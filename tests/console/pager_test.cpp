@@ -154,6 +154,27 @@ TEST_F(PagerTest, SpaceOnATwoLineEntryTogglesOnceAndMovesToTheNextEntry)
     EXPECT_NE(console_screen_row(24).find("   Tagged   Not tagged (space toggles)"), std::string::npos);
 }
 
+TEST_F(PagerTest, TaggedEntriesAreRepaintedAcrossTheirRows)
+{
+    CatalogueLimits& limits = catalogue_limits();
+    limits.maxFiles = 10;
+    limits.maxSubdirs = 2;
+    limits.maxDisks = 2;
+    ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+    catalogue.fileCount = 8;
+    pager_tag_toggle = [](unsigned file) { file_at(file).flags ^= TAG_DIRECT; };
+    line_map[2] = line_map[3] = 5;
+    line_map[4] = 6;
+    int position = 10, page = 2;
+    EXPECT_TRUE(run(position, page, false, true, " q"));
+    EXPECT_TRUE(file_at(5).is_tagged());
+    EXPECT_EQ(console_screen_attr(40, 2), console.highlight_attr);
+    EXPECT_EQ(console_screen_attr(40, 3), console.highlight_attr);
+    EXPECT_EQ(console_screen_attr(40, 4), console.normal_attr);
+    EXPECT_EQ(console_screen_attr(0, 24), console.highlight_attr);  // the prompt keeps its colour
+    release_catalogue();
+}
+
 TEST_F(PagerTest, BarMovesByEntries)
 {
     line_map[2] = line_map[3] = 5;

@@ -31,6 +31,13 @@ touch -t 200001020304.06 A.TXT BIG.DAT Z.TXT
 rm -f "$here"/MULTI.*
 arj a -m0 -v10000 -y "$here/MULTI.ARJ" A.TXT BIG.DAT Z.TXT >/dev/null
 
+# With -a1 arj stores folders as entries of their own (file type 3).
+mkdir -p tree/sub
+printf 'in a folder\n' > tree/sub/INNER.TXT
+touch -t 199806070809.10 tree/sub/INNER.TXT tree/sub tree
+rm -f "$here/DIRS.ARJ"
+arj a -r -a1 "$here/DIRS.ARJ" tree >/dev/null
+
 # A self-extracting program as DOS made them: a program stub with the archive
 # appended. The stub holds the bytes 60 EA twice, once with a header size
 # whose CRC does not match and once with a size above 2600.

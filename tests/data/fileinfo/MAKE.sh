@@ -62,6 +62,11 @@ convert src_rgb.ppm -define tiff:endian=msb tif_be_rgb.tif
 
 rm -f src_rgb.ppm src_grey.pgm
 
+# what ImageMagick sees: the tests compare every width and height with it
+# (gif_none.gif has no raster for it to read)
+identify -format '%f %w %h\n' gif_global.gif gif_grey.gif gif_local.gif bmp_*.bmp jpg_*.jpg pcx_*.pcx png_*.png \
+    tga_*.tga tif_*.tif > IDENTIFY.txt
+
 # --- fonts ---
 # a one-glyph Type 1 font assembled by t1utils, binary and ASCII; a GSF is
 # the ASCII form (here with DOS line ends)

@@ -1,0 +1,8 @@
+// Fuzzes the HAP reader with whole files.
+#include "archive_fuzz.h"
+#include "indexing/readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    return fuzz_one_reader(hapadd, "F.HAP", false, data, size);
+}

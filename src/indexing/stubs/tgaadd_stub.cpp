@@ -1,8 +1,0 @@
-#include "indexing/reader.h"
-#include "indexing/readers.h"
-
-// Stand-in until the real reader is built: delete this file then.
-int tgaadd(const char*, const char*, int)
-{
-    return READER_NOT_FORMAT;
-}

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archives/zip.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/helpers.h"
+#include "config/settings.h"
+#include "console/console.h"
+#include "indexing/reader.h"
+#include "platform/memory.h"
+#include "selection/filespec.h"
+#include "support/disks_tree.h"
+#include "support/model_keys.h"
+
+namespace {
+
+std::string data_bytes(const std::string& name)
+{
+    std::ifstream f(std::string(KTG_TEST_DATA) + "/zip/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+uint16_t le16(const std::string& s, std::size_t at)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
+}
+
+// One entry of a listing made by `unzip -Z -T`.
+struct Listed {
+    std::string path;
+    uint32_t size;
+    uint16_t date, time;
+};
+
+std::vector<Listed> zipinfo_listing(const std::string& archive)
+{
+    std::istringstream in(data_bytes(archive + ".zipinfo"));
+    std::vector<Listed> list;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || (line[0] != '-' && line[0] != 'd'))
+            continue;
+        std::istringstream f(line);
+        std::string perms, version, os, tx, method, stamp, path;
+        uint32_t size;
+        f >> perms >> version >> os >> size >> tx >> method >> stamp;
+        std::getline(f >> std::ws, path);
+        int y = std::stoi(stamp.substr(0, 4)), mo = std::stoi(stamp.substr(4, 2)), d = std::stoi(stamp.substr(6, 2));
+        int h = std::stoi(stamp.substr(9, 2)), mi = std::stoi(stamp.substr(11, 2)), s = std::stoi(stamp.substr(13, 2));
+        list.push_back({path, size, dos_date(y, mo, d), dos_time(h, mi, s)});
+    }
+    return list;
+}
+
+class ZipReader : public ::testing::Test {
+protected:
+    DisksTree tree;
+
+    void SetUp() override
+    {
+        console_test_reset();
+        set_free_memory_for_test(-1);
+        release_catalogue();
+        CatalogueLimits& limits = catalogue_limits();
+        limits.maxFiles = 1000;
+        limits.maxSubdirs = 10;
+        limits.maxDisks = 10;
+        limits.longestComment = 1023;
+        ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+        settings.extractArchiveComments = 1;
+        settings.applyFileIdDiz = 0;
+        settings.alwaysUseFileIdDiz = 0;
+        settings.askBeforeExtracting = 0;
+        stop_requested = 0;
+        tree.map_drive('A');
+    }
+    void TearDown() override
+    {
+        release_catalogue();
+        set_free_memory_for_test(-1);
+        settings.alwaysUseFileIdDiz = 0;
+        stop_requested = 0;
+    }
+
+    // Puts the bytes on drive A: under `name`, commits the archive's own
+    // record on disk `disk` as the scan would, and calls the reader.
+    int run(const std::string& name, const std::string& bytes, int setting = 1, uint16_t disk = 0)
+    {
+        tree.file(name, bytes);
+        FileSpec spec;
+        split_file_spec(name, spec);
+        FileRecord& r = next_file_slot();
+        set_file_name(r, spec.name, spec.ext);
+        r.diskWord = disk;
+        r.size = static_cast<uint32_t>(bytes.size());
+        archive = catalogue.fileCount;
+        EXPECT_EQ(commit_file_record(), 0);
+        return zipadd("A:\\*.*", name.c_str(), setting);
+    }
+    int run_data(const std::string& file, int setting = 1) { return run(upper(file), data_bytes(file), setting); }
+
+    static std::string upper(std::string s)
+    {
+        for (char& c : s)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    }
+
+    // The member records after the archive's own.
+    std::vector<const FileRecord*> members() const
+    {
+        std::vector<const FileRecord*> list;
+        for (unsigned i = archive + 1; i < catalogue.fileCount; ++i)
+            list.push_back(&file_at(i));
+        return list;
+    }
+    const FileRecord* member(const char* name, const char* ext) const
+    {
+        for (const FileRecord* r : members())
+            if (std::string(r->name) == name && std::string(r->ext) == ext)
+                return r;
+        return nullptr;
+    }
+    static std::string comment(const FileRecord* r) { return r && r->comment ? r->comment.get() : "(none)"; }
+
+    unsigned archive = 0;
+};
+
+}  // namespace
+
+TEST_F(ZipReader, MembersAreListedAsUnzipListsThem)
+{
+    for (const char* file : {"folders.zip", "fileid.zip", "fileid_stored.zip", "fileid_long.zip", "longcomment.zip",
+                             "sfx.exe"}) {
+        SCOPED_TRACE(file);
+        release_catalogue();
+        ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+        ASSERT_EQ(run_data(file, 1), READER_DONE);
+        std::vector<Listed> listed = zipinfo_listing(file);
+        ASSERT_FALSE(listed.empty());
+        auto records = members();
+        std::size_t next = 0;
+        for (const Listed& l : listed) {
+            if (l.path.back() == '/')
+                continue;  // a directory stored in the archive gives no record
+            ASSERT_LT(next, records.size()) << l.path;
+            const FileRecord& r = *records[next++];
+            FileSpec expect;
+            split_file_spec(upper(l.path.substr(l.path.rfind('/') + 1)), expect);
+            EXPECT_STREQ(r.name, expect.name) << l.path;
+            EXPECT_STREQ(r.ext, expect.ext) << l.path;
+            EXPECT_EQ(r.size, l.size) << l.path;
+            EXPECT_EQ(r.date, l.date) << l.path;
+            EXPECT_EQ(r.time, l.time) << l.path;
+            EXPECT_EQ(r.diskWord, ARCHIVE_MEMBER) << l.path;
+            EXPECT_EQ(r.parent, archive) << l.path;
+            EXPECT_FALSE(r.category.present());
+        }
+        EXPECT_EQ(next, records.size());
+        EXPECT_EQ(console_captured_text(), "");
+    }
+}
+
+TEST_F(ZipReader, NamesAfterTheLastSlashUpperCasedAndCut)
+{
+    ASSERT_EQ(run_data("folders.zip"), READER_DONE);
+    std::vector<std::string> names;
+    for (const FileRecord* r : members())
+        names.push_back(std::string(r->name) + "." + r->ext);
+    EXPECT_EQ(names, (std::vector<std::string>{"README.TXT", "MAIN.C", "LONGNAME.TEX", "NOTES."}));
+}
+
+TEST_F(ZipReader, ArchiveAndMemberComments)
+{
+    ASSERT_EQ(run_data("folders.zip"), READER_DONE);
+    EXPECT_EQ(comment(member("README", "TXT")), "Read me first");
+    EXPECT_EQ(comment(member("MAIN", "C")), "The main program");
+    EXPECT_EQ(comment(member("NOTES", "")), "(none)");
+    EXPECT_EQ(comment(&file_at(archive)), "Folders test archive second line");
+
+    release_catalogue();
+    ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+    settings.extractArchiveComments = 0;
+    ASSERT_EQ(run_data("folders.zip"), READER_DONE);
+    EXPECT_EQ(members().size(), 4u);
+    EXPECT_EQ(comment(member("README", "TXT")), "(none)");
+    EXPECT_EQ(comment(&file_at(archive)), "(none)");
+}
+
+TEST_F(ZipReader, OnlyCommentsGivesNoMembers)
+{
+    ASSERT_EQ(run_data("folders.zip", 2), READER_DONE);
+    EXPECT_TRUE(members().empty());
+    EXPECT_EQ(comment(&file_at(archive)), "Folders test archive second line");
+}
+
+TEST_F(ZipReader, LongMemberCommentGivesItsStartAndTheNextHeaderIsRead)
+{
+    catalogue_limits().longestComment = 1023;
+    ASSERT_EQ(run_data("longcomment.zip"), READER_DONE);
+    std::string first = comment(member("FIRST", "TXT"));
+    ASSERT_EQ(first.size(), 1023u);
+    EXPECT_EQ(first.substr(0, 40), "0000 comment text that goes on. 0001 com");
+    EXPECT_EQ(comment(member("SECOND", "TXT")), "Second comment");
+}
+
+TEST_F(ZipReader, FileIdDizBecomesAComment)
+{
+    const std::string diz = "TOOLKIT 2.1 - a toolkit of small tools, small tools that do small things, each small "
+                            "tool doing one small thing well.  Shareware from the toolkit team; register the "
+                            "toolkit to get the toolkit manual.";
+    std::string longtext = data_bytes("texts/long.txt").substr(0, 1023);
+    collapse_blanks(longtext);
+    trim_trailing_blanks(longtext);
+    struct Case {
+        const char* file;
+        int apply;
+        const char* member_name;  // the record that gets the text; nullptr: the archive
+        std::string text;
+    };
+    const Case cases[] = {
+        {"fileid.zip", 1, "FILE_ID", diz},             // deflated, to the member
+        {"fileid_stored.zip", 1, "FILE_ID", diz},      // stored, in a folder
+        {"fileid_stored.zip", 2, nullptr, diz},        // to the archive, which has no comment
+        {"fileid_long.zip", 1, "FILE_ID", longtext},   // only the first 1023 bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.apply));
+        release_catalogue();
+        ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+        settings.applyFileIdDiz = static_cast<uint16_t>(c.apply);
+        ASSERT_EQ(run_data(c.file), READER_DONE);
+        const FileRecord* target = c.member_name ? member(c.member_name, "DIZ") : &file_at(archive);
+        EXPECT_EQ(comment(target), c.text);
+        if (c.member_name && std::string(c.file) != "fileid.zip")
+            EXPECT_EQ(comment(&file_at(archive)), "(none)");
+        EXPECT_EQ(console_captured_text(), "");
+    }
+
+    // Not asked for: the member keeps no comment.
+    release_catalogue();
+    ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+    settings.applyFileIdDiz = 0;
+    ASSERT_EQ(run_data("fileid.zip"), READER_DONE);
+    EXPECT_EQ(comment(member("FILE_ID", "DIZ")), "(none)");
+    EXPECT_EQ(comment(member("TOOL", "EXE")), "The tool itself");
+}
+
+TEST_F(ZipReader, FileIdDizAgainstTheArchiveCommentAsksWhichToKeep)
+{
+    settings.applyFileIdDiz = 2;
+    console_script_keys("2");
+    ASSERT_EQ(run_data("fileid.zip"), READER_DONE);
+    std::string out = console_captured_text();
+    EXPECT_NE(out.find("There are two possible comments for FILEID.ZIP\n1. Archive comment of the toolkit\n2. TOOLKIT"),
+              std::string::npos) << out;
+    EXPECT_EQ(comment(&file_at(archive)).substr(0, 11), "TOOLKIT 2.1");
+
+    // Esc: no comment, and the run stops after this file.
+    release_catalogue();
+    ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+    console_script_keys(key_bytes({KC_ESC}));
+    ASSERT_EQ(run_data("fileid.zip"), READER_DONE);
+    EXPECT_EQ(comment(&file_at(archive)), "(none)");
+    EXPECT_TRUE(stop_requested);
+    EXPECT_EQ(members().size(), 2u);
+}
+
+TEST_F(ZipReader, FileIdDizThatCannotBeRead)
+{
+    settings.applyFileIdDiz = 1;
+    const std::string good = data_bytes("fileid.zip");
+    ASSERT_EQ(good.substr(0, 4), "PK\x03\x04");
+    ASSERT_EQ(good.substr(30, 11), "FILE_ID.DIZ");
+    ASSERT_EQ(le16(good, 8), 8);  // deflated
+    auto with = [&](std::size_t at, std::string bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    // Where the data starts: after the local header, name and extra field.
+    const std::size_t data_at = 30 + le16(good, 26) + le16(good, 28);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"method 2 (reduced)", with(8, std::string("\x02\x00", 2)), "Can't decompress FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"method 7", with(8, std::string("\x07\x00", 2)), "Error reading FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"method 12", with(8, std::string("\x0c\x00", 2)), "Error reading FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"encrypted", with(6, std::string("\x01\x00", 2)), "Can't decompress FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"no local header", with(0, "XX"), "Error reading FILE_ID.DIZ in FILEID.ZIP\n"},
+        {"stored block inside", with(data_at, std::string("\x01", 1)), "Can't decompress FILE_ID.DIZ in FILEID.ZIP\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        release_catalogue();
+        ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+        console_clear_capture();
+        ASSERT_EQ(run("FILEID.ZIP", c.bytes), READER_DONE);
+        EXPECT_EQ(console_captured_text(), c.message);
+        EXPECT_EQ(comment(member("FILE_ID", "DIZ")), "(none)");
+        EXPECT_EQ(members().size(), 2u);
+    }
+}
+
+TEST_F(ZipReader, NotAZipAndDamage)
+{
+    EXPECT_EQ(run_data("plain.exe"), READER_NOT_FORMAT);
+    EXPECT_EQ(console_captured_text(), "");
+    EXPECT_TRUE(members().empty());
+
+    console_clear_capture();
+    EXPECT_EQ(run("PLAIN.ZIP", data_bytes("plain.exe")), READER_DAMAGED);
+    EXPECT_EQ(console_captured_text(),
+              "A:\\PLAIN.ZIP is corrupted, continued on another disk or not a ZIP archive\n");
+
+    // The end record lies beyond the searched 4 KB.
+    console_clear_capture();
+    EXPECT_EQ(run_data("bigcomment.zip"), READER_DAMAGED);
+    EXPECT_NE(console_captured_text().find("BIGCOMMENT.ZIP is corrupted"), std::string::npos);
+    EXPECT_TRUE(members().empty());
+}
+
+TEST_F(ZipReader, CutShortAtEveryLengthNeverOverruns)
+{
+    const std::string good = data_bytes("folders.zip");
+    settings.applyFileIdDiz = 1;
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        release_catalogue();
+        ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+        console_clear_capture();
+        int r = run("CUT.ZIP", good.substr(0, cut));
+        EXPECT_TRUE(r == READER_DAMAGED || r == READER_DONE) << cut;
+        if (r == READER_DAMAGED)
+            EXPECT_NE(console_captured_text().find("is corrupted"), std::string::npos) << cut;
+        EXPECT_LE(members().size(), 4u);
+    }
+}
+
+TEST_F(ZipReader, LimitsAndMemory)
+{
+    release_catalogue();
+    catalogue_limits().maxFiles = 4;
+    ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+    EXPECT_EQ(run_data("folders.zip"), READER_STOPPED);
+    EXPECT_TRUE(stop_requested);
+    EXPECT_EQ(catalogue.fileCount, 3u);  // the archive and two members; the last slot stays free
+    EXPECT_NE(console_captured_text().find("Reached limit of 4 files"), std::string::npos);
+
+    release_catalogue();
+    catalogue_limits().maxFiles = 1000;
+    ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+    stop_requested = 0;
+    console_clear_capture();
+    set_free_memory_for_test(1000);
+    EXPECT_EQ(run_data("folders.zip"), READER_STOPPED);
+    set_free_memory_for_test(-1);
+    EXPECT_TRUE(stop_requested);
+    EXPECT_EQ(members().size(), 1u);
+    EXPECT_NE(console_captured_text().find("Almost out of memory, directory partially processed"), std::string::npos);
+}
+
+TEST_F(ZipReader, DeclinedAndUnopenable)
+{
+    settings.askBeforeExtracting = 1;
+    console_script_keys("n");
+    EXPECT_EQ(run_data("folders.zip"), READER_DECLINED);
+    EXPECT_TRUE(members().empty());
+    EXPECT_NE(console_captured_text().find("Extract file/comment info from FOLDERS.ZIP? "), std::string::npos);
+
+    settings.askBeforeExtracting = 0;
+    console_clear_capture();
+    FileRecord& r = next_file_slot();
+    set_file_name(r, "GONE", "ZIP");
+    ASSERT_EQ(commit_file_record(), 0);
+    EXPECT_EQ(zipadd("A:\\*.*", "GONE.ZIP", 1), READER_OPEN_FAILED);
+    EXPECT_EQ(console_captured_text(), "Unable to open A:\\GONE.ZIP\n");
+}
+
+TEST_F(ZipReader, SplitSetAsksForThePreviousAndTheNextDisk)
+{
+    tree.file("split.z01", data_bytes("split.z01"));
+    settings.applyFileIdDiz = 1;
+    // previous disk, next disk, the disk holding FILE_ID.DIZ, the original disk
+    console_script_keys("   x");
+    ASSERT_EQ(run("SPLIT.ZIP", data_bytes("split.zip")), READER_DONE);
+    EXPECT_EQ(console_script_remaining(), 0u);
+    EXPECT_EQ(members().size(), 301u);
+    EXPECT_EQ(comment(member("FILE_ID", "DIZ")), "SPLIT set v1.0 A set on two disks.");
+    EXPECT_STREQ(members().back()->name, "F299");
+    EXPECT_EQ(console_captured_text(),
+              "ZIP file directory for SPLIT.ZIP spans disks, insert previous disk\n"
+              "Hit space when ready, any other to skip this ZIP file: \n"
+              "ZIP file directory for SPLIT.ZIP spans disks, insert next disk\n"
+              "Hit space when ready, any other to stop indexing: \n"
+              "\nFILE_ID.DIZ for SPLIT.ZIP is on another disk; insert disk 1 of set.\n"
+              "Hit space when ready, any other to stop indexing: \n"
+              "Insert original disk and hit any key to continue indexing\n");
+    EXPECT_FALSE(stop_requested);
+}
+
+TEST_F(ZipReader, SplitSetAnswersOtherThanSpace)
+{
+    tree.file("split.z01", data_bytes("split.z01"));
+    // Skipping the file at the first question: nothing is listed.
+    console_script_keys("n");
+    EXPECT_EQ(run("SPLIT.ZIP", data_bytes("split.zip")), READER_DECLINED);
+    EXPECT_TRUE(members().empty());
+    EXPECT_FALSE(stop_requested);
+
+    // Refusing the next disk stops the run; what was read stays.
+    release_catalogue();
+    ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+    console_clear_capture();
+    console_script_keys(" nx");
+    EXPECT_EQ(run("SPLIT.ZIP", data_bytes("split.zip")), READER_DAMAGED);
+    EXPECT_TRUE(stop_requested);
+    EXPECT_GT(members().size(), 0u);
+    EXPECT_LT(members().size(), 301u);
+    EXPECT_NE(console_captured_text().find("Insert original disk"), std::string::npos);
+}
+
+TEST(ZipPartPath, NamesThePartsBesideTheLastOne)
+{
+    EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 0), "A:\\SETS\\SPLIT.Z01");
+    EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 11), "A:\\SETS\\SPLIT.Z12");
+    EXPECT_EQ(zip_part_path("A:\\V.1\\SPLIT", 1), "A:\\V.1\\SPLIT.Z02");
+}
