@@ -149,6 +149,32 @@ TEST_F(Diskadd, ReindexingAsksWhichDiskItIsAndCarriesCommentsOver)
               std::string::npos);
 }
 
+TEST_F(Diskadd, DescriptionFilesDescribeFilesAndSubdirectories)
+{
+    tree.file("a/DESCRIPT.ION", "docs Documentation\r\ncommand.com The shell\r\n");
+    tree.file("a/DOCS/descript.ion", "readme.txt Read me\x04" "extended\r\nold Older notes\r\n");
+    settings.extractDescriptionFiles = 1;
+    run(DISKADD_INDEX, " N");
+    settings.extractDescriptionFiles = 0;
+    EXPECT_STREQ(file_at(find("COMMAND", "COM", 0)).comment.or_else("(none)"), "The shell");
+    EXPECT_STREQ(file_at(find("README", "TXT", 0)).comment.or_else("(none)"), "Read me");
+    // The subdirectories' .ID records, each right after its entry.
+    int docs_id = -1, old_id = -1;
+    for (unsigned i = 0; i < catalogue.fileCount; ++i) {
+        if (!file_at(i).is_id_entry() || file_at(i).parent == 0)
+            continue;
+        std::string path = subdir_at(file_at(i).parent).path.get();
+        if (path == "\\DOCS")
+            docs_id = static_cast<int>(i);
+        if (path == "\\DOCS\\OLD")
+            old_id = static_cast<int>(i);
+    }
+    ASSERT_GE(docs_id, 0);
+    ASSERT_GE(old_id, 0);
+    EXPECT_STREQ(file_at(docs_id).comment.or_else("(none)"), "Documentation");
+    EXPECT_STREQ(file_at(old_id).comment.or_else("(none)"), "Older notes");
+}
+
 TEST_F(Diskadd, CarryOverAcrossAnArchiveWhenSizeAndDateMatch)
 {
     // NOTES.TXT of the old disk had a comment; the new disk lists a member
