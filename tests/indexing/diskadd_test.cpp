@@ -242,6 +242,28 @@ TEST_F(Diskadd, AnUnlabelledDiskIsNamedByHandOrLabelled)
     EXPECT_EQ(catalogue.diskCount, 2);
 }
 
+TEST_F(Diskadd, IgnoringLabelsTheUserNamesEachDisk)
+{
+    // Mixed case wanted; the first disk keeps its label, the second gets a
+    // typed name.
+    std::string out = run(DISKADD_NO_LABELS, "Y \r My Play\rN");
+    EXPECT_NE(out.find("Indexing with manual name override.  Do you want mixed-case labels? "), std::string::npos);
+    EXPECT_NE(out.find("Volume label is WORK        enter name in database if different: "), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Name used but not written to disk"), std::string::npos);
+    ASSERT_EQ(catalogue.diskCount, 2);
+    EXPECT_STREQ(disk_at(0).name, "WORK       ");
+    EXPECT_STREQ(disk_at(1).name, "My Play    ");
+    // No volume date when labels are ignored.
+    EXPECT_EQ(file_at(0).date, 0);
+    EXPECT_EQ(file_at(0).time, 0);
+    // An unlabelled disk with an empty answer ends the run.
+    std::filesystem::remove(tree.path("a/.katalogr-label"));
+    out = run(DISKADD_NO_LABELS, "N \r");
+    EXPECT_NE(out.find("Disk is unlabeled, enter name to use in database: "), std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 2);
+}
+
 TEST_F(Diskadd, DummyEntries)
 {
     settings.makeIdEntries = 0;
