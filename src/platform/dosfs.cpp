@@ -428,7 +428,7 @@ std::string find_component(const std::string& dir, const std::string& comp)
     if (exact != entries.end() && exact->name == comp)
         return comp;
     std::string want = dos_upper(comp);
-    if (entries.size() <= 32) {
+    if (entries.size() <= 64) {
         for (const auto& e : entries)
             if (e.folded == want)
                 return e.name;
