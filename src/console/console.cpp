@@ -1213,6 +1213,11 @@ void console_script_keys(const std::string& bytes)
     term_script(bytes);
 }
 
+void console_script_mouse(int left_presses, int right_presses, int dx, int dy)
+{
+    term_test_mouse(left_presses, right_presses, dx, dy);
+}
+
 std::size_t console_script_remaining()
 {
     return term_script_remaining() + static_cast<std::size_t>(console.key_count);
