@@ -622,7 +622,6 @@ void put_emphasis_field(int n, const char* text)
 {
     if (n <= 0)
         return;
-    uint8_t saved = console.current_attr;
     select_attribute(ATTR_HIGHLIGHT);
     int written = 0;
     if (text)
@@ -630,7 +629,6 @@ void put_emphasis_field(int n, const char* text)
             write_cell(static_cast<uint8_t>(text[written]), OUT_SCREEN);
     select_attribute(ATTR_NORMAL);
     put_blanks(n - written, OUT_SCREEN);
-    (void)saved;
 }
 
 void put_emphasis(std::string_view text)
