@@ -434,6 +434,7 @@ TEST(ZipPartPath, NamesThePartsBesideTheLastOne)
     EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 0), "A:\\SETS\\SPLIT.Z01");
     EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 11), "A:\\SETS\\SPLIT.Z12");
     EXPECT_EQ(zip_part_path("A:\\V.1\\SPLIT", 1), "A:\\V.1\\SPLIT.Z02");
+    EXPECT_EQ(zip_part_path("A:\\BIG.ZIP", 99), "A:\\BIG.Z100");
 }
 
 TEST_F(ZipReader, NamesFromLinuxAreTurnedIntoTheCodePage)
