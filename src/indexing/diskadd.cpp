@@ -283,9 +283,9 @@ void diskadd(int mode)
                     disarm_error_trap();
                     return;
                 }
+                typed = true;
                 if (answer) {
                     name = answer.get();
-                    typed = true;
                 } else if (has_label) {
                     name = label;
                 } else {

@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "config/settings.h"
 #include "console/console.h"
+#include "support/disks_tree.h"
 
 namespace {
 
@@ -297,6 +298,30 @@ TEST(DeleteDisks, ByTypedNameUntilEnter)
     ASSERT_EQ(catalogue.diskCount, 2);
     EXPECT_STREQ(disk_at(1).name, "THREE      ");
     expect_invariants();
+}
+
+TEST(DeleteDisks, ByTheLabelOfTheFirstIndexingDrive)
+{
+    console_test_reset();
+    fresh_catalogue();
+    Builder b;
+    b.random_disk("ONE");
+    b.random_disk("TWO");
+    DisksTree tree;
+    tree.file("a/.katalogr-label", "TWO\n");
+    tree.dir("empty");
+    tree.map_drive('A', "a");
+    settings.firstIndexingDrive = 'A';
+    console_script_keys(" \r");
+    delete_disks();
+    EXPECT_NE(console_captured_text().find("Volume TWO         deleted"), std::string::npos)
+        << console_captured_text();
+    ASSERT_EQ(catalogue.diskCount, 1);
+    tree.map_drive('A', "empty");
+    console_script_keys(" \r");
+    delete_disks();
+    EXPECT_NE(console_captured_text().find("No volume name found"), std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 1);
 }
 
 TEST(ClearDatabase, NoChangesNothingYesLeavesOnlyRoot)

@@ -149,6 +149,32 @@ TEST_F(Diskadd, ReindexingAsksWhichDiskItIsAndCarriesCommentsOver)
               std::string::npos);
 }
 
+TEST_F(Diskadd, DescriptionFilesDescribeFilesAndSubdirectories)
+{
+    tree.file("a/DESCRIPT.ION", "docs Documentation\r\ncommand.com The shell\r\n");
+    tree.file("a/DOCS/descript.ion", "readme.txt Read me\x04" "extended\r\nold Older notes\r\n");
+    settings.extractDescriptionFiles = 1;
+    run(DISKADD_INDEX, " N");
+    settings.extractDescriptionFiles = 0;
+    EXPECT_STREQ(file_at(find("COMMAND", "COM", 0)).comment.or_else("(none)"), "The shell");
+    EXPECT_STREQ(file_at(find("README", "TXT", 0)).comment.or_else("(none)"), "Read me");
+    // The subdirectories' .ID records, each right after its entry.
+    int docs_id = -1, old_id = -1;
+    for (unsigned i = 0; i < catalogue.fileCount; ++i) {
+        if (!file_at(i).is_id_entry() || file_at(i).parent == 0)
+            continue;
+        std::string path = subdir_at(file_at(i).parent).path.get();
+        if (path == "\\DOCS")
+            docs_id = static_cast<int>(i);
+        if (path == "\\DOCS\\OLD")
+            old_id = static_cast<int>(i);
+    }
+    ASSERT_GE(docs_id, 0);
+    ASSERT_GE(old_id, 0);
+    EXPECT_STREQ(file_at(docs_id).comment.or_else("(none)"), "Documentation");
+    EXPECT_STREQ(file_at(old_id).comment.or_else("(none)"), "Older notes");
+}
+
 TEST_F(Diskadd, CarryOverAcrossAnArchiveWhenSizeAndDateMatch)
 {
     // NOTES.TXT of the old disk had a comment; the new disk lists a member
@@ -213,6 +239,28 @@ TEST_F(Diskadd, AnUnlabelledDiskIsNamedByHandOrLabelled)
     tree.file("a/.katalogr-label", "           \n", LABEL_TIME);
     out = run(DISKADD_INDEX, " \r");
     EXPECT_NE(out.find("No volume name found"), std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 2);
+}
+
+TEST_F(Diskadd, IgnoringLabelsTheUserNamesEachDisk)
+{
+    // Mixed case wanted; the first disk keeps its label, the second gets a
+    // typed name.
+    std::string out = run(DISKADD_NO_LABELS, "Y \r My Play\rN");
+    EXPECT_NE(out.find("Indexing with manual name override.  Do you want mixed-case labels? "), std::string::npos);
+    EXPECT_NE(out.find("Volume label is WORK        enter name in database if different: "), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Name used but not written to disk"), std::string::npos);
+    ASSERT_EQ(catalogue.diskCount, 2);
+    EXPECT_STREQ(disk_at(0).name, "WORK       ");
+    EXPECT_STREQ(disk_at(1).name, "My Play    ");
+    // No volume date when labels are ignored.
+    EXPECT_EQ(file_at(0).date, 0);
+    EXPECT_EQ(file_at(0).time, 0);
+    // An unlabelled disk with an empty answer ends the run.
+    std::filesystem::remove(tree.path("a/.katalogr-label"));
+    out = run(DISKADD_NO_LABELS, "N \r");
+    EXPECT_NE(out.find("Disk is unlabeled, enter name to use in database: "), std::string::npos);
     EXPECT_EQ(catalogue.diskCount, 2);
 }
 

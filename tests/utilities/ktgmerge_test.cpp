@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue.h"
+#include "catalogue/database.h"
 #include "config/settings.h"
 #include "console/console.h"
 #include "support/maint_files.h"
@@ -359,6 +361,72 @@ TEST_F(Ktgmerge, ExtraArgumentsAreReportedAndIgnored)
     args.push_back("SEVENTH");
     EXPECT_EQ(run(args), 0);
     EXPECT_NE(output().find("Extra command line parameter(s) starting with SEVENTH ignored"), std::string::npos);
+}
+
+// The whole catalogue as text, record by record.
+std::string catalogue_snapshot()
+{
+    std::string out;
+    char line[200];
+    for (unsigned i = 0; i < catalogue.diskCount; ++i) {
+        const DiskRecord& d = disk_at(i);
+        std::snprintf(line, sizeof line, "disk %s %u %u %u %u %u %c\n", d.name, d.totalBytes, d.freeBytes,
+                      d.fileCount, d.subdirCount, d.dateIndexed, d.bootable);
+        out += line;
+    }
+    for (unsigned i = 0; i < catalogue.subdirCount; ++i)
+        out += "subdir " + std::to_string(subdir_at(i).diskIndex) + " " + subdir_at(i).path.or_else("(none)") + "\n";
+    for (unsigned i = 0; i < catalogue.fileCount; ++i) {
+        const FileRecord& f = file_at(i);
+        std::snprintf(line, sizeof line, "file %s.%s %u %u %u %04x %u ", f.name, f.ext, f.date, f.time, f.size,
+                      f.diskWord, f.parent);
+        out += line;
+        out += std::string(f.comment.or_else("(none)")) + " / " + f.category.or_else("(none)") + "\n";
+    }
+    return out;
+}
+
+TEST_F(Ktgmerge, TheMergedFileLoadsAsKatalogrsOwnMergeOfTheInputs)
+{
+    Db first;
+    first.disk("ALPHA").disk("BETA").subdir(0, "\\X").subdir(1, "\\Y").subdir(1, "\\Y\\Z");
+    first.file(0, 0, false, nullptr, "disk comment").file(0, 1, false, "cat").file(0, 1, true);
+    first.file(1, 0).file(1, 2).file(1, 3, false, "deep", "in Z").file(1, 5, true, nullptr, "member");
+    Db second;
+    second.disk("GAMMA").subdir(0, "\\G").subdir(0, "\\G\\H");
+    second.file(0, 0).file(0, 1, false, nullptr, "g").file(0, 1, true).file(0, 2).file(0, 3, true, "m");
+    ASSERT_TRUE(first.save(a()));
+    ASSERT_TRUE(second.save(b()));
+    ASSERT_EQ(run(all_names()), 0) << output();
+
+    console_test_reset();
+    release_catalogue();
+    catalogue_limits().maxFiles = 100;
+    catalogue_limits().maxSubdirs = 20;
+    catalogue_limits().maxDisks = 10;
+    ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+    databaseFileName = a();
+    databaseNameGiven = true;
+    getktg(0);
+    ASSERT_EQ(catalogue.diskCount, 2) << console_captured_text();
+    databaseFileName = b();
+    databaseNameGiven = true;
+    console_script_keys("Y");
+    try {
+        getktg(0);
+    } catch (const ConsoleScriptEnd&) {
+    }
+    ASSERT_EQ(catalogue.diskCount, 3) << console_captured_text();
+    std::string merged_in_katalogr = catalogue_snapshot();
+
+    free_catalogue_contents();
+    create_root_entry();
+    catalogue.dirty = false;
+    databaseFileName = out();
+    databaseNameGiven = true;
+    getktg(0);
+    EXPECT_EQ(catalogue_snapshot(), merged_in_katalogr);
+    release_catalogue();
 }
 
 // The program itself, with the names on the command line and with the
