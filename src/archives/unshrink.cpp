@@ -127,7 +127,7 @@ int unshrink_buffer(DecoderInput& in, uint8_t* out, int limit, int& produced)
         } else {
             length = -1;
         }
-        if (length < 0) {
+        if (length <= 0) {
             produced = n;
             return DECODE_BAD_CODE;
         }

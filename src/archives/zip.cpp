@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "editing/comment_merge.h"
 #include "indexing/reader.h"
+#include "platform/cp437.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "selection/filespec.h"
@@ -35,7 +36,8 @@ constexpr uint32_t MAX_TEXT = LINE_BUFFER_SIZE - 1;  // 1223
 enum : int { FILE_ID_NONE = 0, FILE_ID_MEMBER = 1, FILE_ID_ARCHIVE = 2 };
 
 // General purpose flags.
-enum : int { FLAG_ENCRYPTED = 1, FLAG_DATA_DESCRIPTOR = 8 };
+enum : int { FLAG_ENCRYPTED = 1, FLAG_DATA_DESCRIPTOR = 8, FLAG_UTF8 = 0x800 };
+constexpr uint8_t HOST_UNIX = 3;
 
 uint16_t le16(const uint8_t* p)
 {
@@ -146,6 +148,29 @@ struct ZipRun {
 
 enum Outcome { GO_ON, DAMAGED, STOPPED };
 
+// The low-memory check after every member. Measuring the free memory costs
+// a read of the system's figures, far more than listing a member, so a
+// measurement is taken only when what this reader may have used since the
+// last one could have brought it near the limit, and at least every 256
+// members (other programs use memory too).
+struct MemoryWatch {
+    int64_t budget = -1;  // bytes that may go before the limit is near
+    int since = 0;
+
+    bool low(std::size_t used)
+    {
+        budget -= static_cast<int64_t>(used) + 64;
+        if (budget >= 0 && ++since < 256)
+            return false;
+        since = 0;
+        uint32_t free = free_memory();
+        if (free < LOW_MEMORY_THRESHOLD)
+            return true;
+        budget = static_cast<int64_t>(free) - LOW_MEMORY_THRESHOLD;
+        return false;
+    }
+};
+
 // Steps 3 and 4: the end record, searched backwards in overlapping blocks
 // from the end of the file. Fills `record` with its 22 bytes and `at` with
 // its position; false when none was found.
@@ -201,14 +226,60 @@ bool find_end_record(DosFile& file, uint8_t* record, int64_t& at)
     return false;
 }
 
+// The code point of the UTF-8 sequence at text[i], advancing i; -1 when
+// the bytes are not UTF-8.
+long next_utf8(const std::string& text, std::size_t& i)
+{
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char b = byte(i);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size())
+        return -1;
+    long cp = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char c = byte(i + static_cast<std::size_t>(k));
+        if ((c & 0xC0) != 0x80)
+            return -1;
+        cp = cp << 6 | (c & 0x3F);
+    }
+    static const long least[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return -1;
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+// The catalogue holds CP437. Names flagged as UTF-8, and those of archives
+// made on Unix (which store the bytes of the UTF-8 file names), are turned
+// into it: a character CP437 lacks becomes '_', as in the disk layer. Bytes
+// that are not UTF-8 are kept as they are.
+std::string name_as_cp437(const std::string& name)
+{
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        long cp = next_utf8(name, i);
+        if (cp < 0)
+            return name;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        uint8_t c = unicode_to_cp437(static_cast<char32_t>(cp));
+        out += static_cast<char>(c == '?' ? '_' : c);
+    }
+    return out;
+}
+
 // Name after the last slash, upper-cased, split into the record.
-void set_member_name(FileRecord& record, const char* text, std::size_t length)
+void set_member_name(FileRecord& record, const char* text, std::size_t length, bool utf8)
 {
     std::size_t from = 0;
     for (std::size_t i = 0; i < length; ++i)
         if (text[i] == '/' || text[i] == '\\')
             from = i + 1;
-    std::string base(text + from, length - from);
+    std::string base = std::string(text + from, length - from);
+    if (utf8)
+        base = name_as_cp437(base);
     for (char& c : base)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     FileSpec spec;
@@ -224,6 +295,7 @@ Outcome read_directory(ZipRun& run)
     const uint16_t disk_word = static_cast<uint16_t>(file_at(run.archive).disk() | ARCHIVE_MEMBER);
     uint8_t h[CENTRAL_HEADER_SIZE];
     char name[MAX_NAME_LENGTH + 1];
+    MemoryWatch memory;
 
     for (;;) {
         if (!run.read(h, 4))
@@ -251,7 +323,9 @@ Outcome read_directory(ZipRun& run)
         }
 
         FileRecord& member = next_file_slot();
-        set_member_name(member, name, name_length);
+        // Bit 11: the name is UTF-8; host 3 in "version made by": Unix.
+        bool utf8 = (le16(h + 8) & FLAG_UTF8) != 0 || h[5] == HOST_UNIX;
+        set_member_name(member, name, name_length, utf8);
         member.time = le16(h + 12);
         member.date = le16(h + 14);
         member.size = le32(h + 24);
@@ -286,7 +360,7 @@ Outcome read_directory(ZipRun& run)
         }
         if (!run.skip(comment_length - comment_read))
             return DAMAGED;
-        if (free_memory() < LOW_MEMORY_THRESHOLD) {
+        if (memory.low(comment_read)) {
             run.result = READER_STOPPED;
             stop_requested = 1;
             show_message("Almost out of memory, directory partially processed");

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "catalogue/database.h"
+#include "catalogue/maintenance.h"
 #include "catalogue/startup.h"
 #include "config/config_file.h"
 #include "config/settings.h"
@@ -217,7 +218,7 @@ int allocate_catalogue(int mode)
     case ALLOC_AND_STATUS:
         if (reallocate(mode) == 2)
             return 1;
-        // TEMPORARY: show_statistics() here once the maintenance module is on main.
+        show_statistics();
         return 0;
     default:
         return reallocate(mode) == 2 ? 1 : 0;

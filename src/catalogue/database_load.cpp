@@ -263,6 +263,11 @@ int Loader::read_files(ByteReader& in)
             }
         }
 
+        // A reference past the subdirectory table would send every later
+        // reader of the path out of bounds: such a file goes to the root.
+        if (!rec.is_member() && rec.parent >= subdirs_)
+            rec.parent = 0;
+
         // d. Member check and repair.
         if (rec.is_member()) {
             if (rec.disk() != current) {
@@ -285,6 +290,11 @@ int Loader::read_files(ByteReader& in)
                 }
             }
         }
+
+        // A plain file on a disk the file does not hold would send every
+        // reader of its disk record out of bounds: it joins the current disk.
+        if (!rec.is_member() && rec.disk() >= disks_)
+            rec.diskWord = static_cast<uint16_t>(current & DISK_NUMBER_MASK);
 
         // e. The current disk follows the records.
         if (rec.disk() < disks_)

@@ -15,8 +15,11 @@ constexpr int CTRL(char letter) { return letter - 64; }
 }  // namespace
 
 MenuItem primary_configuration_menu[] = {
-    menu_title("Primary Configuration Menu", -13, 1, -20, 0, 19, 5, 1),
-    menu_entry(EXIT, "Return to main menu", 'R', -9, 3, nullptr, ACT_ALLOCATE, 5),
+    menu_title("Primary Configuration Menu", -13, 1, -20, 0, 19, 10, 1),
+    menu_entry(ACTION, "Keyboard macros", 'K', -12, 3, nullptr, ACT_KEYBOARD_MACROS, 1),
+    menu_entry(ACTION, "Load configuration file", 'L', -12, 5, nullptr, ACT_READ_CONFIG, 0),
+    menu_entry(ACTION, "Save configuration file", 'S', -12, 6, nullptr, ACT_SAVE_CONFIG),
+    menu_entry(EXIT, "Return to previous menu", 'R', -12, 8, nullptr, ACT_ALLOCATE, 5),
 };
 
 MenuItem edit_database_menu[] = {

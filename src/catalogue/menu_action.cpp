@@ -1,6 +1,9 @@
 #include "catalogue/catalogue.h"
+#include "catalogue/database.h"
 #include "catalogue/main_menu.h"
 #include "catalogue/startup.h"
+#include "config/config_file.h"
+#include "config/macros.h"
 #include "console/console.h"
 #include "console/menu.h"
 #include "indexing/ready.h"
@@ -34,9 +37,11 @@ int menu_action(int code, int argument)
     case ACT_PRINT_LISTING:  // print_listing with the argument as listing kind
         break;
     case ACT_READ_CONFIG:  // read a configuration file
-        break;
+        getconf(argument);
+        return 0;
     case ACT_GET_DATABASE:  // getktg with the argument as mode
-        break;
+        getktg(argument);
+        return 0;
     case ACT_LABEL_DISK:  // label a disk
         label_disk();
         return 0;
@@ -46,16 +51,19 @@ int menu_action(int code, int argument)
         list_directory();
         return 0;
     case ACT_KEYBOARD_MACROS:  // keyboard macros
-        break;
+        keyboard_macros(argument);
+        return 0;
     case ACT_READ_PRINTER_DEF:  // read the printer definition file
         break;
     case ACT_PURGE_DUPLICATES:  // purge duplicate volumes
         purge_dups();
         return 0;
     case ACT_SAVE_CONFIG:  // save the configuration file
-        break;
+        write_configuration();
+        return 0;
     case ACT_SAVE_CATALOGUE:  // save_catalogue
-        break;
+        save_catalogue();
+        return 0;
     case ACT_CLEAR_DATABASE:  // clear the database
         clear_database();
         return 0;
@@ -82,7 +90,8 @@ int menu_action(int code, int argument)
         colour_selection();
         return 0;
     case ACT_FORMAT_SETTINGS:  // recompute the output formatting settings after the format menus
-        break;
+        apply_format_settings();
+        return 0;
     case ACT_TOGGLE_GROUP:  // toggle all extensions of one extraction group
         break;
     case ACT_SELECTED_STATS:  // statistics for the selected files

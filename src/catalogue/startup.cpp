@@ -305,7 +305,8 @@ void push_to_dos()
     if (settings.changePrompt && !startup.promptInstalled) {
         env_set("PROMPT", startup.promptSetting);
         auto ps1 = env_get("PS1");
-        env_set("PS1", std::string(PROMPT_REMINDER) + "\\n" + (ps1 ? *ps1 : std::string("\\$ ")));
+        // A real line break: not every shell reads escapes in PS1.
+        env_set("PS1", std::string(PROMPT_REMINDER) + "\n" + (ps1 ? *ps1 : std::string("$ ")));
         startup.promptInstalled = true;
     }
     console_print_plain("\nLoading secondary command processor, type EXIT to return to KATALOGR\n");

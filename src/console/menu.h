@@ -90,5 +90,7 @@ MenuItem menu_setting(MenuKind kind, const char* text, int hot_key, int column, 
                       int maximum = 0);
 // Marks the last record and links the items by their columns: Up and Down
 // within a column (running on into the next column), Left and Right to the
-// nearest row of the neighbouring column; text lines get right = 0.
+// nearest row of the neighbouring column; text lines get right = 0. A
+// table with special links (a display-only value between two settings)
+// sets them after this call.
 void link_menu(MenuItem* menu, int count);

@@ -1,5 +1,6 @@
 #include "indexing/scan.h"
 
+#include <new>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -90,6 +91,22 @@ bool is_root_directory(const std::string& dir)
     return rest.empty() || rest == "\\" || rest == "/";
 }
 
+// Grows a name list; on failure "Out of memory in filedirx" and a null
+// result (the list goes).
+bool append_name(FiledirResult& r, const std::string& name)
+{
+    try {
+        r.names.push_back(name);
+        return true;
+    } catch (const std::bad_alloc&) {
+        r.names.clear();
+        r.names.shrink_to_fit();
+        r.ok = false;
+        show_message("Out of memory in filedirx");
+        return false;
+    }
+}
+
 FiledirResult read_label_kind(const char* pattern, int mode)
 {
     FiledirResult r;
@@ -138,7 +155,7 @@ FiledirResult filedirx(const char* pattern, int kind, int mode)
 
     // The popup goes up a level through "..", as the DOS search gives it.
     if (mode == SCAN_NAMES && !want_files && !is_root_directory(dir))
-        r.names.push_back("..");
+        append_name(r, "..");
 
     const int error_before = crit_error;
     DosDirEntry entry;
@@ -156,7 +173,8 @@ FiledirResult filedirx(const char* pattern, int kind, int mode)
         clean_line(name);
 
         if (!want_files || mode == SCAN_NAMES) {
-            r.names.push_back(name);
+            if (!append_name(r, name))
+                return r;
             continue;
         }
         if (settings.ignoreBackedUp && !(entry.attrib & DOS_ATTR_ARCHIVE))
@@ -203,7 +221,27 @@ FiledirResult filedirx(const char* pattern, int kind, int mode)
     return r;
 }
 
+namespace {
+
+void walk(const char* path, int mode, bool dirs_only);
+
+}  // namespace
+
 void ktgifl(const char* path, int mode, bool dirs_only)
+{
+    // The path buffers of a level are strings: running out of memory for
+    // them ends the walk in words instead of ending the program.
+    try {
+        walk(path, mode, dirs_only);
+    } catch (const std::bad_alloc&) {
+        stop_requested = 1;
+        show_message("Out of memory in routine ktgifl");
+    }
+}
+
+namespace {
+
+void walk(const char* path, int mode, bool dirs_only)
 {
     if (stop_requested)
         return;
@@ -290,6 +328,8 @@ void ktgifl(const char* path, int mode, bool dirs_only)
         }
         if (mode == SCAN_LIST && abort_requested)
             break;
-        ktgifl(child.c_str(), mode, dirs_only);
+        walk(child.c_str(), mode, dirs_only);
     }
 }
+
+}  // namespace

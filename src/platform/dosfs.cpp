@@ -339,6 +339,10 @@ std::shared_ptr<const Listing> list_directory(const std::string& dir, struct sta
     while (dirent* e = ::readdir(h)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
+        // The label file and its replacement in the making are the volume
+        // entry, not files: they take no short name from a file either.
+        if (std::strcmp(e->d_name, LABEL_FILE_NAME) == 0 || std::strcmp(e->d_name, LABEL_TEMP_NAME) == 0)
+            continue;
         listing->entries.push_back(Named{e->d_name, {}, {}, e->d_type});
         errno = 0;
     }
@@ -840,8 +844,6 @@ bool DosSearch::next(DosDirEntry& entry)
     const auto& entries = listing_->entries;
     while (next_ < entries.size()) {
         const DosListingEntry& c = entries[next_++];
-        if (c.name == LABEL_FILE_NAME)
-            continue;
         if (!namePattern_.empty() && !fcb_match(namePattern_, c.shortName)
             && (nameWanted_.empty() || c.folded != nameWanted_))
             continue;
@@ -997,7 +999,7 @@ bool write_volume_label(char letter, const std::string& text)
     line += '\n';
     // Written beside and renamed over, so a failed write leaves the old label.
     std::string final_path = join(dir, LABEL_FILE_NAME);
-    std::string temp_path = final_path + ".new";
+    std::string temp_path = join(dir, LABEL_TEMP_NAME);
     int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         record_disk_error(errno, true);

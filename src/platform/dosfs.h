@@ -59,6 +59,7 @@ enum : uint8_t {
 // The name of the label file in a drive's directory: the drive's volume-label
 // entry, never reported as a file.
 inline constexpr const char* LABEL_FILE_NAME = ".katalogr-label";
+inline constexpr const char* LABEL_TEMP_NAME = ".katalogr-label.new";
 
 struct DosDirEntry {
     std::string name;        // real name, bytes as on disk

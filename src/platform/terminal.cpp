@@ -4,6 +4,7 @@
 #include <ncursesw/curses.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -387,14 +388,32 @@ bool screen_open(bool& colours)
     }
     if (g_test_mode || !stdin_is_terminal() || !stdout_is_terminal())
         return false;
-    std::setlocale(LC_ALL, "");
+    // Only the character type: numbers everywhere else keep the C format.
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
     stream_flush();
     g_screen = newterm(nullptr, stdout, stdin);
     if (!g_screen)
         return false;
+    // Whatever way the program ends, the terminal gets its modes back.
+    static bool exit_hook = false;
+    if (!exit_hook) {
+        exit_hook = true;
+        std::atexit([] {
+            screen_close();
+            term_restore_modes();
+        });
+    }
     set_term(g_screen);
+    // A terminal that cannot place the cursor cannot show menus.
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
+        endwin();
+        delscreen(g_screen);
+        g_screen = nullptr;
+        return false;
+    }
     raw();
     noecho();
     nonl();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "selection/filespec.h"
 #include "support/disks_tree.h"
 #include "support/model_keys.h"
+#include "archives/legacy_encoders.h"
 
 namespace {
 
@@ -432,4 +434,150 @@ TEST(ZipPartPath, NamesThePartsBesideTheLastOne)
     EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 0), "A:\\SETS\\SPLIT.Z01");
     EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 11), "A:\\SETS\\SPLIT.Z12");
     EXPECT_EQ(zip_part_path("A:\\V.1\\SPLIT", 1), "A:\\V.1\\SPLIT.Z02");
+}
+
+TEST_F(ZipReader, NamesFromLinuxAreTurnedIntoTheCodePage)
+{
+    ASSERT_EQ(run_data("utf8names.zip"), READER_DONE);
+    auto list = members();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0]->name, "CAF\x82");        // é
+    EXPECT_STREQ(list[0]->ext, "TXT");
+    EXPECT_STREQ(list[1]->name, "R\x82SUM\x82 _");  // é, and a euro sign CP437 lacks
+    EXPECT_STREQ(list[1]->ext, "DOC");
+}
+
+namespace {
+
+// A ZIP archive written field by field from the format's tables, for the
+// compression methods and flags no current tool writes.
+struct HandMember {
+    std::string name;
+    int method;
+    int flags;
+    std::string data;  // as stored
+    uint32_t usize;
+    bool sizes_in_descriptor = false;  // local sizes left 0, as a streaming writer does
+    std::string comment = "";
+};
+
+void put16(std::string& s, uint32_t v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& s, uint32_t v)
+{
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+std::string hand_zip(const std::vector<HandMember>& members)
+{
+    std::string out, dir;
+    for (const HandMember& m : members) {
+        uint32_t offset = static_cast<uint32_t>(out.size());
+        uint32_t csize = static_cast<uint32_t>(m.data.size());
+        out += "PK\x03\x04";
+        put16(out, 20);
+        put16(out, static_cast<uint32_t>(m.flags));
+        put16(out, static_cast<uint32_t>(m.method));
+        put16(out, dos_time(10, 20, 30));
+        put16(out, dos_date(1994, 5, 6));
+        put32(out, 0);  // CRC: not looked at
+        put32(out, m.sizes_in_descriptor ? 0 : csize);
+        put32(out, m.sizes_in_descriptor ? 0 : m.usize);
+        put16(out, static_cast<uint32_t>(m.name.size()));
+        put16(out, 0);
+        out += m.name + m.data;
+        dir += "PK\x01\x02";
+        put16(dir, 0x0014);  // made by PKZIP 2.0 on DOS
+        put16(dir, 20);
+        put16(dir, static_cast<uint32_t>(m.flags));
+        put16(dir, static_cast<uint32_t>(m.method));
+        put16(dir, dos_time(10, 20, 30));
+        put16(dir, dos_date(1994, 5, 6));
+        put32(dir, 0);
+        put32(dir, csize);
+        put32(dir, m.usize);
+        put16(dir, static_cast<uint32_t>(m.name.size()));
+        put16(dir, 0);  // extra
+        put16(dir, static_cast<uint32_t>(m.comment.size()));
+        put16(dir, 0);  // disk
+        put16(dir, 0);  // internal attributes
+        put32(dir, 0);  // external attributes
+        put32(dir, offset);
+        dir += m.name + m.comment;
+    }
+    uint32_t dir_at = static_cast<uint32_t>(out.size());
+    out += dir;
+    out += "PK\x05\x06";
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, static_cast<uint32_t>(members.size()));
+    put16(out, static_cast<uint32_t>(members.size()));
+    put32(out, static_cast<uint32_t>(dir.size()));
+    put32(out, dir_at);
+    put16(out, 0);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ZipReader, FileIdDizInTheOldMethods)
+{
+    const std::string text = data_bytes("texts/short.txt");
+    std::string expect = text;
+    collapse_blanks(expect);
+    trim_trailing_blanks(expect);
+    auto str = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
+    struct Case {
+        const char* what;
+        HandMember diz;
+    };
+    const uint32_t n = static_cast<uint32_t>(text.size());
+    const Case cases[] = {
+        {"shrunk with partial clears", {"FILE_ID.DIZ", 1, 0, str(legacy::shrink(text, 5)), n}},
+        {"imploded, 4 KB, no literal tree", {"FILE_ID.DIZ", 6, 0, str(legacy::implode(text, 0)), n}},
+        {"imploded, 8 KB, no literal tree", {"FILE_ID.DIZ", 6, 2, str(legacy::implode(text, 2)), n}},
+        {"imploded, 4 KB, literal tree", {"FILE_ID.DIZ", 6, 4, str(legacy::implode(text, 4)), n}},
+        {"imploded, 8 KB, literal tree", {"FILE_ID.DIZ", 6, 6, str(legacy::implode(text, 6)), n}},
+        {"deflated, sizes in a data descriptor",
+         {"DOCS/FILE_ID.DIZ", 8, 8, data_bytes("deflate/dynamic.bin"), n, true}},
+    };
+    settings.applyFileIdDiz = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        release_catalogue();
+        ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+        console_clear_capture();
+        HandMember other{"OTHER.TXT", 0, 0, "other\n", 6};
+        ASSERT_EQ(run("OLD.ZIP", hand_zip({other, c.diz})), READER_DONE);
+        EXPECT_EQ(console_captured_text(), "");
+        EXPECT_EQ(comment(member("FILE_ID", "DIZ")), expect);
+        const FileRecord* r = member("OTHER", "TXT");
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->date, dos_date(1994, 5, 6));
+        EXPECT_EQ(r->time, dos_time(10, 20, 30));
+        EXPECT_EQ(r->size, 6u);
+    }
+}
+
+TEST_F(ZipReader, AMemberCommentIsReadAsItsFirst1223Bytes)
+{
+    // "w" and six blanks, 200 times: 1223 bytes hold 175 of the "w"s, and
+    // collapsed they fit a comment.
+    std::string unit = "w      ";
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += unit;
+    HandMember first{"FIRST.TXT", 0, 0, "1", 1};
+    first.comment = text;
+    HandMember second{"SECOND.TXT", 0, 0, "2", 1};
+    second.comment = "after";
+    ASSERT_EQ(run("WIDE.ZIP", hand_zip({first, second})), READER_DONE);
+    std::string got = comment(member("FIRST", "TXT"));
+    EXPECT_EQ(std::count(got.begin(), got.end(), 'w'), 175);
+    EXPECT_EQ(got.size(), 174u * 3 + 1);
+    EXPECT_EQ(comment(member("SECOND", "TXT")), "after");
 }

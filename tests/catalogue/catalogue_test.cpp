@@ -194,6 +194,15 @@ TEST_F(CatalogueTest, YesToTheEraseQuestionReallocatesEmpty)
     EXPECT_FALSE(catalogue.selectionValid);
 }
 
+TEST_F(CatalogueTest, AllocateAndDisplayStatusShowsTheNewCapacities)
+{
+    allocate(10, 5, 2);
+    catalogue_limits().maxFiles = 25;
+    console_clear_capture();
+    EXPECT_EQ(allocate_catalogue(ALLOC_AND_STATUS), 0);
+    EXPECT_NE(console_captured_text().find("files          (25 max)"), std::string::npos);
+}
+
 TEST_F(CatalogueTest, UnchangedLimitsKeepTheData)
 {
     allocate(10, 5, 2);

@@ -259,10 +259,12 @@ TEST_F(Database, MemberOfAnArchiveOnAnotherDiskBecomesARootFile)
 
 TEST_F(Database, MemberWithAWrongDiskNumberIsMovedToTheCurrentDisk)
 {
-    const std::string bytes = header(2, 1, 3) + disk("ONE        ", 1, 1, 2, 0, 0, 'N') +
+    const std::string bytes = header(2, 1, 4) + disk("ONE        ", 1, 1, 2, 0, 0, 'N') +
                               disk("TWO        ", 1, 1, 0, 0, 0, 'N') + subdir(0, "Root") +
-                              file("ARC", "ZIP", 0, 0) + file("M1", "", 0x8001, 0) + file("M2", "", 0x8000 | 77, 0);
+                              file("ARC", "ZIP", 0, 0) + file("M1", "", 0x8001, 0) + file("M2", "", 0x8000 | 77, 0) +
+                              file("P", "", 300, 0);
     ASSERT_EQ(load(bytes), 0);
+    EXPECT_EQ(file_at(3).disk(), 0);  // a plain file on a disk that is not there
     EXPECT_TRUE(file_at(1).is_member());
     EXPECT_EQ(file_at(1).disk(), 0);
     EXPECT_TRUE(file_at(2).is_member());
@@ -354,6 +356,17 @@ TEST_F(Database, FailedSavesLeaveThePreviousDatabaseIntact)
     EXPECT_EQ(write_database(tree.path("NODIR/A.DIR")), 1);
     if (captures)
         EXPECT_NE(text().find("Unable to open file"), std::string::npos);
+    // A directory without write permission, where permissions apply.
+    if (permissions_apply()) {
+        tree.dir("RO");
+        put("RO/A.DIR", ONE_DISK);
+        std::filesystem::permissions(tree.path("RO"), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        settings.createBakFiles = 1;
+        EXPECT_EQ(write_database(tree.path("RO/A.DIR")), 1);
+        EXPECT_EQ(tree.read("RO/A.DIR"), ONE_DISK);
+        settings.createBakFiles = 0;
+    }
 
     // A full disk: the old file stays, whole and loadable, with or without .BAK.
     for (uint16_t bak : {0, 1}) {
@@ -372,11 +385,95 @@ TEST_F(Database, FailedSavesLeaveThePreviousDatabaseIntact)
         EXPECT_TRUE(catalogue.dirty);
         std::size_t entries = 0;
         for (auto& e : std::filesystem::directory_iterator(tree.root()))
-            entries += e.path().filename() != "IN.DIR";
+            entries += e.is_regular_file() && e.path().filename() != "IN.DIR";
         EXPECT_EQ(entries, 1u) << "temporary file left behind";
     }
     ASSERT_EQ(load_database(tree.path("A.DIR")), 0);
     EXPECT_STREQ(disk_at(0).name, "DISK1      ");
+}
+
+TEST_F(Database, GetAndWriteCommandsAskWhatThePartsSay)
+{
+    // Nothing to write.
+    save_catalogue();
+    EXPECT_NE(text().find("No disks in database"), std::string::npos);
+
+    // Load through the name prompt.
+    databaseFileName = put("A.DIR", ONE_DISK);
+    console_script_keys("\r");
+    getktg(0);
+    EXPECT_NE(text().find("Enter/edit input database file name"), std::string::npos);
+    ASSERT_EQ(catalogue.diskCount, 1);
+
+    // Disks held: a merge when asked for.
+    console_script_keys("Y\r");
+    getktg(0);
+    EXPECT_NE(text().find("Merge with in-memory database? "), std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 2);
+    EXPECT_TRUE(catalogue.dirty);
+
+    // No merge, unsaved data, and the user keeps it.
+    console_clear_capture();
+    console_script_keys("NN");
+    getktg(0);
+    EXPECT_NE(text().find("Database has not been saved, reading will destroy the in-memory data."),
+              std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 2);
+
+    // A name given on the command line skips the prompt, once.
+    catalogue.dirty = false;
+    databaseNameGiven = true;
+    databaseFileName = tree.path("GONE.DIR");
+    console_clear_capture();
+    console_script_keys("N");
+    getktg(0);
+    EXPECT_EQ(text().find("Enter/edit input database file name"), std::string::npos);
+    EXPECT_NE(text().find("File " + databaseFileName + " not found, any in-memory\ndata preserved, default name updated"),
+              std::string::npos);
+    EXPECT_EQ(catalogue.diskCount, 2);
+    EXPECT_FALSE(databaseNameGiven);
+    EXPECT_FALSE(mergeRequested);
+}
+
+TEST_F(Database, WriteCommandRefusalsAndTheOverwriteQuestion)
+{
+    ASSERT_EQ(load(ONE_DISK), 0);
+    settings.createBakFiles = 1;
+    databaseFileName = tree.path("A.BAK");
+    console_script_keys("\r");
+    save_catalogue();
+    EXPECT_NE(text().find("You don't really want to use .BAK as the file extension do you?"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(tree.path("A.BAK")));
+
+    settings.createBakFiles = 0;
+    put("A.DIR", "old");
+    databaseFileName = tree.path("A.DIR");
+    console_script_keys("\rN");
+    save_catalogue();
+    EXPECT_NE(text().find(databaseFileName + " already exists, OK to overwrite it (Y/N)? "), std::string::npos);
+    EXPECT_NE(text().find("Database not saved"), std::string::npos);
+    EXPECT_EQ(tree.read("A.DIR"), "old");
+
+    console_script_keys("\rY");
+    save_catalogue();
+    EXPECT_EQ(tree.read("A.DIR"), ONE_DISK);
+    EXPECT_NE(text().find("Ready"), std::string::npos);
+}
+
+TEST_F(Database, InconsistentSubdirectoryReferenceIsReportedOnce)
+{
+    // \\S belongs to disk 0, but two files of disk 1 claim it; a third points
+    // past the table.
+    const std::string bytes = header(2, 2, 3) + disk("ONE        ", 1, 1, 0, 1, 0, 'N') +
+                              disk("TWO        ", 1, 1, 3, 0, 0, 'N') + subdir(0, "Root") + subdir(0, "\\S") +
+                              file("A", "", 1, 1) + file("B", "", 1, 1) + file("C", "", 1, 9);
+    ASSERT_EQ(load(bytes), 0);
+    EXPECT_EQ(file_at(0).parent, 1);  // kept as read
+    EXPECT_EQ(file_at(2).parent, 0);  // past the table: a root file
+    if (captures) {
+        EXPECT_EQ(count(text(), "Inconsistent subdirectory info found starting at disk TWO"), 1u);
+        EXPECT_EQ(count(text(), "Contact Quillon for help with data recovery"), 1u);
+    }
 }
 
 }  // namespace

@@ -82,7 +82,20 @@ TEST(FullScreen, MainMenuInItsBoxAndQuitRestoresTheTerminal)
     std::string command = "env TERM=xterm-256color LANG=C.UTF-8 " + sh_quote(program) +
                           "; echo EXIT=$?; stty -a | grep -o -- '-\\?icanon' | sed 's/^/MODE=/'; sleep 60";
     ASSERT_TRUE(tmux.start(dir, command));
-    ASSERT_TRUE(tmux.wait_for("Katalogr Main Menu")) << tmux.screen();
+    // No configuration file yet: Enter answers the messages and takes the
+    // database name offered, until the menu comes.
+    bool menu = false;
+    for (int i = 0; i < 200 && !menu; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string s = tmux.screen();
+        menu = s.find("Katalogr Main Menu") != std::string::npos;
+        if (!menu && (s.find("hit any key") != std::string::npos ||
+                      s.find("database file name") != std::string::npos)) {
+            tmux.keys("Enter");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
+    ASSERT_TRUE(menu) << tmux.screen();
 
     std::string screen = tmux.screen();
     std::size_t first_line_end = screen.find('\n');
@@ -112,6 +125,16 @@ TEST(FullScreen, MainMenuInItsBoxAndQuitRestoresTheTerminal)
     styled = tmux.screen(true);
     find = styled.find("ind by filename");
     EXPECT_NE(styled.substr(find - 30, 30).find("45m"), std::string::npos);
+
+    // A resized terminal gets the menu redrawn around its new centre.
+    std::system((tmux.base() + " resize-window -t t -x 100 -y 30").c_str());
+    bool moved = false;
+    for (int i = 0; i < 50 && !moved; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        moved = tmux.screen().rfind(std::string(13, ' ') + "\xE2\x95\x94", 0) == 0;
+    }
+    EXPECT_TRUE(moved) << tmux.screen();
+    std::system((tmux.base() + " resize-window -t t -x 80 -y 25").c_str());
 
     tmux.keys("Q");
     ASSERT_TRUE(tmux.wait_for("Return to DOS?")) << tmux.screen();

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "platform/file.h"
 #include "support/console_run.h"
 
 namespace {
@@ -51,9 +54,12 @@ std::string plain(const std::string& out)
 
 TEST_F(KatalogrRun, ScriptedRunShowsTheMainMenuAndQuits)
 {
-    ProgramRun r = run("Q\r");
+    // Without a configuration file the first Enter takes the database name
+    // offered.
+    ProgramRun r = run("\rQ\r");
     EXPECT_EQ(r.exit_code, 0) << r.output;
     std::string text = plain(r.output);
+    EXPECT_TRUE(has(text, "Enter/edit input database file name"));
     for (const char* item : {"Katalogr Main Menu", "Add or label disks", "Push to DOS", "Quit",
                              "^Q quick quit", "Get or merge database", "ABout Katalogr"})
         EXPECT_TRUE(has(text, item)) << item;
@@ -61,19 +67,28 @@ TEST_F(KatalogrRun, ScriptedRunShowsTheMainMenuAndQuits)
     // The stream method draws no box.
     EXPECT_FALSE(has(r.output, "\xE2\x95\x94"));
 
-    // Without a configuration file the first Enter answers the name prompt.
-    r = run("\rQ\r");
+    // With a configuration file and both names given, no name is asked.
+    {
+        DosFile out;
+        ASSERT_TRUE(out.open_host(dir_ + "/KATALOGR.CNF", OpenMode::Write));
+        Settings defaults;
+        ASSERT_TRUE(write_configuration_stream(out, defaults));
+        ASSERT_TRUE(out.close());
+    }
+    r = run("Q\r", {"*", "*"});
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_TRUE(has(plain(r.output), "Katalogr Main Menu"));
+    EXPECT_FALSE(has(plain(r.output), "Enter/edit input database file name"));
+    EXPECT_FALSE(has(plain(r.output), "Configuration file"));
+    EXPECT_TRUE(has(plain(r.output), "Return to DOS? "));
 }
 
 TEST_F(KatalogrRun, EndOfInputEndsTheProgram)
 {
-    ProgramRun r = run("\x1b[B\x1b[B");
+    ProgramRun r = run("\r\x1b[B\x1b[B");
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_TRUE(has(r.output, "Katalogr Main Menu"));
     // Even with the input ending inside a question.
-    r = run("Q");
+    r = run("\rQ");
     EXPECT_EQ(r.exit_code, 0);
 }
 
@@ -87,7 +102,7 @@ TEST_F(KatalogrRun, DateBefore1996AsksAndNoEndsBeforeAnyFileIsRead)
     EXPECT_FALSE(has(r.output, "Main Menu"));
     EXPECT_FALSE(has(r.output, "KATALOGR.CNF"));
 
-    r = run("Y\rQ\r", {}, {"KTGCLOCK=1995-06-01 12:00:00"});
+    r = run("Y\r\rQ\r", {}, {"KTGCLOCK=1995-06-01 12:00:00"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(has(r.output, "Katalogr Main Menu"));
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "console/console.h"
 
 namespace {
@@ -376,4 +378,18 @@ TEST(ConsoleColours, ColourScreenCyclesValuesAndRefusesTheBorderBackground)
     EXPECT_NE(console_screen_row(9).find("  Normal text  "), std::string::npos);
     EXPECT_NE(console_screen_row(13).find("  Border color "), std::string::npos);
     EXPECT_EQ(console_screen_attr(console.centre - 28, 9), attribute_byte(0));
+}
+
+TEST(ConsoleBreak, InterruptSetsBothFlagsAndTheProgramGoesOn)
+{
+    console_test_reset();
+    install_break_handler();
+    std::raise(SIGINT);
+    EXPECT_TRUE(abort_requested);
+    EXPECT_TRUE(stop_requested);
+    // A key wait woken by it answers Ctrl-C.
+    console_script_keys("x");
+    EXPECT_EQ(get_key(), KC_CTRL_C);
+    EXPECT_EQ(get_key(), 'x');
+    std::signal(SIGINT, SIG_DFL);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,7 +41,7 @@ protected:
         set_free_memory_for_test(-1);
         release_catalogue();
         stop_requested = 0;
-        settings.askBeforeExtracting = 0;
+        set_default_settings();
         CatalogueLimits& limits = catalogue_limits();
         saved_limits_ = limits;
         limits.maxFiles = 20;
@@ -75,6 +76,10 @@ protected:
             base = name.substr(0, dot);
             ext = name.substr(dot + 1);
         }
+        for (char& c : base)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : ext)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         set_file_name(r, base, ext);
         std::error_code ec;
         r.size = static_cast<uint32_t>(std::filesystem::file_size(dir + "/" + name, ec));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <string>
@@ -14,6 +15,7 @@
 #include "indexing/extensions.h"
 #include "platform/critical.h"
 #include "platform/dosfs.h"
+#include "platform/memory.h"
 #include "support/disks_catalogue.h"
 #include "support/disks_tree.h"
 
@@ -416,4 +418,36 @@ TEST_F(ScanTree, DiskErrorStopsTheReader)
     ktgifl("D:\\", SCAN_INDEX, false);
     EXPECT_EQ(crit_error, CRIT_NOT_READY);
     EXPECT_EQ(catalogue.fileCount, 0);
+}
+
+TEST_F(ScanTree, EscEndsAListing)
+{
+    console_script_keys("\x1b\x1b");  // one Esc, read by the keyboard poll
+    ktgifl("C:\\", SCAN_LIST, false);
+    EXPECT_TRUE(abort_requested);
+    std::string text = console_captured_text();
+    EXPECT_EQ(text.find("DOOM.WAD"), std::string::npos) << text;
+    EXPECT_EQ(catalogue.fileCount, 0);
+}
+
+TEST_F(ScanTree, LowMemoryStopsTheDirectory)
+{
+    set_free_memory_for_test(4000);
+    ktgifl("C:\\", SCAN_INDEX, false);
+    set_free_memory_for_test(-1);
+    EXPECT_TRUE(stop_requested);
+    EXPECT_EQ(catalogue.fileCount, 1);  // the file that was committed stays
+    EXPECT_NE(console_captured_text().find("Almost out of memory, directory partially processed"), std::string::npos);
+}
+
+TEST(ScanMounts, OtherFilesystemsAreNotEntered)
+{
+    // /proc is a filesystem of its own below the root of every Linux system.
+    ::setenv("KTGDRIVE_M", "/", 1);
+    disks_fresh_catalogue();
+    FiledirResult subs = filedirx("M:\\*.*", KIND_SUBDIRS, SCAN_INDEX);
+    ::unsetenv("KTGDRIVE_M");
+    EXPECT_EQ(std::find(subs.names.begin(), subs.names.end(), "PROC"), subs.names.end());
+    EXPECT_NE(std::find(subs.names.begin(), subs.names.end(), "ETC"), subs.names.end());
+    disks_release_catalogue();
 }

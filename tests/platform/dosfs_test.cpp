@@ -236,9 +236,11 @@ TEST(DosSearch, LabelFileIsTheVolumeEntryOnly)
     DisksTree tree;
     tree.map_drive('C');
     tree.file("a.txt");
+    tree.file("katalogr-x");
     tree.file(".katalogr-label", "my disk\nsecond line\n", local_time(1994, 5, 6, 7, 8, 10));
     auto files = search("C:\\*.*", DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY);
-    EXPECT_EQ(short_of(files), std::vector<std::string>{"A.TXT"});
+    // Not a file, and it takes no alias number from one.
+    EXPECT_EQ(short_of(files), (std::vector<std::string>{"A.TXT", "KATALO~1"}));
     auto label = search("C:\\*.*", DOS_ATTR_VOLUME);
     ASSERT_EQ(label.size(), 1u);
     EXPECT_EQ(label[0].shortName, "MY DISK    ");

@@ -88,6 +88,13 @@ zip -q longcomment.zip first.txt second.txt
 } > notes.txt
 zipnote -w longcomment.zip < notes.txt
 
+# Names made on Linux: the bytes of UTF-8 file names.
+mkdir -p utf8
+printf 'x\n' > "utf8/$(printf 'caf\303\251.txt')"
+printf 'y\n' > "utf8/$(printf 'r\303\251sum\303\251 \342\202\254.doc')"
+touch -t 201203040506.08 utf8/*
+(cd utf8 && zip -q ../utf8names.zip *)
+
 # A split set (zip -s) whose central directory starts on the first part
 # and continues on the last one; FILE_ID.DIZ (stored) is on the first.
 mkdir -p set
@@ -100,7 +107,7 @@ for i in range(300):
  zip -q -0 -s 64k ../split.zip FILE_ID.DIZ f*.dat)
 
 for f in folders.zip fileid.zip fileid_stored.zip fileid_long.zip sfx.exe plain.exe \
-         bigcomment.zip longcomment.zip split.z01 split.zip; do
+         bigcomment.zip longcomment.zip utf8names.zip split.z01 split.zip; do
     cp "$f" "$here/$f"
 done
 cd "$here"

@@ -1,0 +1,7 @@
+// Fuzzes the BMP information reader with whole files.
+#include "fileinfo_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    return fuzz_info_reader(bmpadd, "F", "BMP", data, size);
+}

@@ -1,0 +1,7 @@
+// Fuzzes the JPG information reader with whole files.
+#include "fileinfo_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    return fuzz_info_reader(jpgadd, "F", "JPG", data, size);
+}

@@ -1,0 +1,7 @@
+// Fuzzes the TIF information reader with whole files.
+#include "fileinfo_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    return fuzz_info_reader(tifadd, "F", "TIF", data, size);
+}
