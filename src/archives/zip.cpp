@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -468,8 +469,8 @@ std::string zip_part_path(const std::string& path, int disk)
     std::size_t sep = path.find_last_of("\\/:");
     std::size_t dot = path.find_last_of('.');
     std::string stem = dot != std::string::npos && (sep == std::string::npos || dot > sep) ? path.substr(0, dot) : path;
-    char ext[8];
-    std::snprintf(ext, sizeof ext, ".Z%02d", (disk + 1) % 100);
+    char ext[16];
+    std::snprintf(ext, sizeof ext, ".Z%02d", disk + 1);
     return stem + ext;
 }
 

@@ -239,8 +239,9 @@ TEST_F(ZipReader, FileIdDizBecomesAComment)
         ASSERT_EQ(run_data(c.file), READER_DONE);
         const FileRecord* target = c.member_name ? member(c.member_name, "DIZ") : &file_at(archive);
         EXPECT_EQ(comment(target), c.text);
-        if (c.member_name && std::string(c.file) != "fileid.zip")
+        if (c.member_name && std::string(c.file) != "fileid.zip") {
             EXPECT_EQ(comment(&file_at(archive)), "(none)");
+        }
         EXPECT_EQ(console_captured_text(), "");
     }
 
@@ -340,8 +341,9 @@ TEST_F(ZipReader, CutShortAtEveryLengthNeverOverruns)
         console_clear_capture();
         int r = run("CUT.ZIP", good.substr(0, cut));
         EXPECT_TRUE(r == READER_DAMAGED || r == READER_DONE) << cut;
-        if (r == READER_DAMAGED)
+        if (r == READER_DAMAGED) {
             EXPECT_NE(console_captured_text().find("is corrupted"), std::string::npos) << cut;
+        }
         EXPECT_LE(members().size(), 4u);
     }
 }
@@ -434,6 +436,7 @@ TEST(ZipPartPath, NamesThePartsBesideTheLastOne)
     EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 0), "A:\\SETS\\SPLIT.Z01");
     EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 11), "A:\\SETS\\SPLIT.Z12");
     EXPECT_EQ(zip_part_path("A:\\V.1\\SPLIT", 1), "A:\\V.1\\SPLIT.Z02");
+    EXPECT_EQ(zip_part_path("A:\\BIG.ZIP", 99), "A:\\BIG.Z100");
 }
 
 TEST_F(ZipReader, NamesFromLinuxAreTurnedIntoTheCodePage)
