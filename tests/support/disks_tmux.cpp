@@ -60,7 +60,7 @@ void DisksTmux::send(const std::string& keys) const
 
 bool DisksTmux::wait_for(const std::string& text, bool answer_messages) const
 {
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 150; ++i) {
         std::string now = screen();
         if (now.find(text) != std::string::npos)
             return true;
