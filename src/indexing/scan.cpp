@@ -18,20 +18,15 @@
 
 int current_subdir = 0;
 
-// TEMPORARY stand-in while the description-file reader has its header on
-// main but not yet its body. Weak, so the real one wins once it is linked;
-// remove this as soon as indexing/descript.cpp lands.
-__attribute__((weak)) int apply_descriptions(const char*, unsigned, const char*)
-{
-    return 0;
-}
-
 namespace {
 
 // Lines shown since the screen was last full, for the "--More--" stop of
 // listings and empty-directory warnings. Restarted by every outermost call.
 int paging_lines = 0;
 int walk_depth = 0;
+// The recorded disk error when the outermost walk began: a walk stops on a
+// new one, not on one left over from before the trap was armed.
+int walk_error_before = 0;
 
 // The directory last reported as unreadable, so that the files pass and the
 // subdirectories pass of one directory report it once.
@@ -249,6 +244,7 @@ void walk(const char* path, int mode, bool dirs_only)
         start_paging();
         unreadable_reported.clear();
         files_since_measure = 0;
+        walk_error_before = crit_error;
     }
     ++walk_depth;
     struct DepthGuard {
@@ -265,7 +261,7 @@ void walk(const char* path, int mode, bool dirs_only)
             stop_requested = 1;
             return;
         }
-        if (stop_requested || crit_error)
+        if (stop_requested || crit_error != walk_error_before)
             return;
         if (!files.found) {
             if (settings.warnEmptySubdirs && !files.unreadable)
@@ -283,7 +279,7 @@ void walk(const char* path, int mode, bool dirs_only)
         stop_requested = 1;
         return;
     }
-    if (crit_error)
+    if (crit_error != walk_error_before)
         return;
 
     for (const std::string& sub : subdirs.names) {

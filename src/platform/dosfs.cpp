@@ -993,6 +993,10 @@ bool write_volume_label(char letter, const std::string& text)
         crit_error = CRIT_NOT_READY;
         return false;
     }
+    // The filesystem's own label is what every read finds; a label file
+    // beside it would never be seen, so writing one would only pretend.
+    if (!block_device_label(dir).empty())
+        return false;
     std::string line = text.substr(0, 11);
     while (!line.empty() && line.back() == ' ')
         line.pop_back();

@@ -140,7 +140,10 @@ int fill_from_script()
 {
     if (g_script_pos >= g_script.size()) {
         g_decoder.flush(g_decoded);
-        return decoded_available() ? 0 : TERM_END;
+        if (decoded_available())
+            return 0;
+        bool mouse_pending = g_mouse_left || g_mouse_right || g_mouse_dx || g_mouse_dy;
+        return mouse_pending ? TERM_NO_KEY : TERM_END;
     }
     // Feed until at least one key is complete, so ESC sequences see their
     // following bytes as a terminal would send them.
@@ -514,6 +517,8 @@ void screen_beep()
 
 bool screen_mouse_enable(bool on)
 {
+    if (g_test_mode)
+        return true;  // the test back end's mouse is term_test_mouse
     if (!g_screen)
         return false;
     if (on) {
@@ -640,6 +645,15 @@ void term_test_mode(bool on)
     g_decoder.reset();
     g_input_ended = false;
     g_interrupted = 0;
+    g_mouse_left = g_mouse_right = g_mouse_dx = g_mouse_dy = 0;
+}
+
+void term_test_mouse(int left_presses, int right_presses, int dx, int dy)
+{
+    g_mouse_left += left_presses;
+    g_mouse_right += right_presses;
+    g_mouse_dx += dx;
+    g_mouse_dy += dy;
 }
 
 bool term_in_test_mode()

@@ -54,10 +54,6 @@ TEST_F(FileInfoTest, AuAnnotationBecomesTheComment)
 
 TEST_F(FileInfoTest, AuAnnotationAgainstADifferentComment)
 {
-    // TEMPORARY: while the archive readers' weak stand-in of the comment
-    // merge is in the library, the linker may take it instead of the real one.
-    if (std::filesystem::exists(KTG_SOURCE_DIR "/src/archives/reader_contract_standin.cpp"))
-        GTEST_SKIP() << "the comment merge stand-in of the archive readers is still linked";
     // The two-comments question; 2 takes the annotation.
     console_script_keys("2");
     EXPECT_EQ(scan(auadd, fileinfo_data_dir(), "au_mono8k.au", nullptr, "Old comment"), READER_DONE);

@@ -310,6 +310,15 @@ TEST_F(Diskadd, ListingModeListsTheDriveAndAddsNothing)
     EXPECT_EQ(out.find("MAIN.C"), std::string::npos) << out;
     EXPECT_EQ(catalogue.fileCount, 0);
 
+    // Esc during the listing ends it.
+    settings.indexingStartsFrom.clear();
+    for (int i = 0; i < 50; ++i)
+        tree.file("a/MANY/F" + std::to_string(i) + ".TXT", "x");
+    out = run(-1, "\r\x1b\x1b\r");
+    EXPECT_EQ(out.find("F49.TXT"), std::string::npos) << out;
+    EXPECT_NE(out.find("Hit any key to return to menu..."), std::string::npos);
+    EXPECT_EQ(catalogue.fileCount, 0);
+
     // Esc at the prompt goes straight back.
     out = run(-1, "\x1b");
     EXPECT_EQ(out.find("Hit any key to return to menu..."), std::string::npos);

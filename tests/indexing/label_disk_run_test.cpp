@@ -37,7 +37,9 @@ std::string run_output(const std::string& command)
     return out;
 }
 
+// Both file names given (as the defaults), so start-up asks for neither.
 const std::string KATALOGR = std::string(KTG_BIN_DIR) + "/katalogr";
+const std::string DEFAULT_FILES = " '*' '*'";
 
 }  // namespace
 
@@ -50,13 +52,13 @@ TEST(LabelDiskRun, ScriptedKeysWriteThenChangeTheLabel)
     // Main menu A (add or label disks), L (label disk), the name, then back
     // out and quit.
     tree.file("keys1", "alMyStick\r\x1b\x1bqy");
-    std::string out = run_output(env + quoted(KATALOGR) + " < " + quoted(tree.path("keys1")) + " 2>&1");
+    std::string out = run_output(env + quoted(KATALOGR) + DEFAULT_FILES + " < " + quoted(tree.path("keys1")) + " 2>&1");
     EXPECT_NE(out.find("Disk is not labeled"), std::string::npos) << out;
     EXPECT_NE(out.find("New volume label MYSTICK     written"), std::string::npos) << out;
     EXPECT_EQ(tree.read("stick/.katalogr-label"), "MYSTICK\n");
 
     tree.file("keys2", "alsecond\r\x1b\x1bqy");
-    out = run_output(env + quoted(KATALOGR) + " < " + quoted(tree.path("keys2")) + " 2>&1");
+    out = run_output(env + quoted(KATALOGR) + DEFAULT_FILES + " < " + quoted(tree.path("keys2")) + " 2>&1");
     EXPECT_NE(out.find("Volume name: MYSTICK"), std::string::npos) << out;
     EXPECT_NE(out.find("Volume label changed to SECOND"), std::string::npos) << out;
     EXPECT_EQ(tree.read("stick/.katalogr-label"), "SECOND\n");
@@ -72,7 +74,7 @@ TEST(LabelDiskRun, FullScreenInTmux)
     const std::string tmux = "tmux -L ktg-disks-" + std::to_string(::getpid()) + " ";
     std::string start = tmux + "new-session -d -x 80 -y 25 " +
                         quoted("cd " + quoted(tree.path("work")) + " && TERM=xterm KTGDISP=V KTGDRIVE_A=" +
-                               quoted(tree.path("stick")) + " exec " + quoted(KATALOGR));
+                               quoted(tree.path("stick")) + " exec " + quoted(KATALOGR) + DEFAULT_FILES);
     ASSERT_EQ(std::system(start.c_str()), 0);
     auto screen = [&] { return run_output(tmux + "capture-pane -p"); };
     auto wait_for = [&](const std::string& text) {
@@ -83,7 +85,16 @@ TEST(LabelDiskRun, FullScreenInTmux)
         }
         return false;
     };
-    bool ok = wait_for("Katalogr Main Menu");
+    // Start-up reports the missing configuration file and waits for a key.
+    bool ok = false;
+    for (int i = 0; i < 100 && !ok; ++i) {
+        std::string now = screen();
+        ok = now.find("Katalogr Main Menu") != std::string::npos;
+        if (!ok && now.find("hit any key") != std::string::npos)
+            std::system((tmux + "send-keys Space").c_str());
+        if (!ok)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (ok) {
         std::system((tmux + "send-keys a").c_str());
         ok = wait_for("Katalogr Indexing Menu");

@@ -451,3 +451,23 @@ TEST(ScanMounts, OtherFilesystemsAreNotEntered)
     EXPECT_NE(std::find(subs.names.begin(), subs.names.end(), "ETC"), subs.names.end());
     disks_release_catalogue();
 }
+
+TEST_F(ScanTree, DescriptionFilesDescribeFilesAndSubdirectories)
+{
+    settings.extractDescriptionFiles = 1;
+    tree.file("DESCRIPT.ION", "notes.asm Assembler notes\r\nGAMES All the games\r\n", T1994);
+    tree.file("Games/Doom/descript.ion", "DOOM.WAD The shareware episode\n", T1994);
+    ktgifl("C:\\", SCAN_INDEX, false);
+    auto comment_of = [](const char* name, const char* ext, unsigned parent) -> std::string {
+        for (unsigned i = 0; i < catalogue.fileCount; ++i) {
+            const FileRecord& f = file_at(i);
+            if (std::string(f.name) == name && std::string(f.ext) == ext && f.parent == parent)
+                return f.comment.or_else("(none)");
+        }
+        return "(no record)";
+    };
+    EXPECT_EQ(comment_of("NOTES", "ASM", 0), "Assembler notes");
+    EXPECT_EQ(comment_of("", "ID", 2), "All the games");  // \GAMES is entry 2
+    EXPECT_EQ(comment_of("DOOM", "WAD", 3), "The shareware episode");
+    EXPECT_EQ(comment_of("SONG", "AU", 0), "(none)");
+}
