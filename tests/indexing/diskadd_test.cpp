@@ -339,11 +339,14 @@ TEST_F(Diskadd, StartingDirectory)
 
     ASSERT_EQ(catalogue.fileCount, 5);
     settings.askBeforeReplacing = 0;
-    settings.indexingStartsFrom = "\\NOWHERE";
-    std::string out = run(DISKADD_INDEX, " ");
-    EXPECT_NE(out.find("Starting subdirectory not found"), std::string::npos);
-    EXPECT_EQ(catalogue.diskCount, 1);
-    EXPECT_EQ(catalogue.fileCount, 5);
+    for (const char* missing : {"\\NOWHERE", "\\DO*"}) {
+        settings.indexingStartsFrom = missing;
+        std::string out = run(DISKADD_INDEX, " ");
+        EXPECT_NE(out.find("Starting subdirectory not found"), std::string::npos) << missing;
+        EXPECT_EQ(catalogue.diskCount, 1);
+        EXPECT_EQ(catalogue.fileCount, 5);
+        EXPECT_EQ(catalogue.subdirCount, 3);
+    }
 }
 
 TEST_F(Diskadd, ADiskErrorDuringTheWalkLeavesNothingOfThatDisk)
