@@ -11,6 +11,7 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "indexing/extensions.h"
+#include "platform/memory.h"
 #include "support/disks_tree.h"
 
 namespace {
@@ -303,6 +304,18 @@ TEST_F(Diskadd, IgnoringLabelsTheUserNamesEachDisk)
     out = run(DISKADD_NO_LABELS, "N \r");
     EXPECT_NE(out.find("Disk is unlabeled, enter name to use in database: "), std::string::npos);
     EXPECT_EQ(catalogue.diskCount, 2);
+}
+
+TEST_F(Diskadd, LowMemoryKeepsWhatWasReadWarnsAndEndsTheRun)
+{
+    set_free_memory_for_test(3000);
+    std::string out = run(DISKADD_INDEX, " ");
+    set_free_memory_for_test(-1);
+    EXPECT_NE(out.find("Almost out of memory, directory partially processed"), std::string::npos) << out;
+    EXPECT_NE(out.find("Warning, only 3000 bytes of memory left"), std::string::npos) << out;
+    ASSERT_EQ(catalogue.diskCount, 1);  // kept with what was read; drive B never asked
+    EXPECT_EQ(out.find("drive B"), std::string::npos);
+    EXPECT_LT(catalogue.fileCount, 8);
 }
 
 TEST_F(Diskadd, DummyEntries)
