@@ -354,8 +354,12 @@ int ktgmerge_run(int argc, char** argv)
                  "each database, or just hit return if you do not want to do this.\n"
                  "In any case, existing categories will not be overwritten");
     int longest = settings.limits.longestCategory;
-    for (int k = 0; k < category_args; ++k)
+    for (int k = 0; k < category_args; ++k) {
+        // A line end in an argument would split the records it is written
+        // into.
         plan.category[k] = category_arg[k];
+        clean_line(plan.category[k]);
+    }
     for (int k = category_args; k < 2; ++k) {
         put_prompt(k == 0 ? "Enter common category for files from first database:"
                           : "Enter common category for files from second database:");
