@@ -52,15 +52,22 @@ bool memory_low()
     return last_free_memory < LOW_MEMORY_THRESHOLD;
 }
 
+bool page_started = false;
+
 void start_paging()
 {
-    paging_lines = cursor_row();
+    page_started = false;
 }
 
 // One line of scrolling output, stopping with "--More--" when the screen is
 // full.
 void paged_line(const std::string& text)
 {
+    if (!page_started) {
+        page_started = true;
+        prepare_listing_screen();
+        paging_lines = cursor_row();
+    }
     if (paging_lines >= console.rows - 1) {
         more_prompt();
         paging_lines = 0;
@@ -110,6 +117,13 @@ FiledirResult read_label_kind(const char* pattern, int mode)
 }
 
 }  // namespace
+
+void prepare_listing_screen()
+{
+    constexpr int MIN_FIRST_PAGE = 8;
+    if (console.menu_drawn && console.rows - 1 - cursor_row() < MIN_FIRST_PAGE)
+        clear_screen();
+}
 
 FiledirResult filedirx(const char* pattern, int kind, int mode)
 {

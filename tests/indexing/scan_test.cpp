@@ -326,9 +326,11 @@ TEST(ScanPaging, EmptyDirectoryWarningsStopWithMore)
     for (int i = 0; i < 30; ++i)
         tree.dir("D" + std::to_string(10 + i));
     settings.warnEmptySubdirs = 1;
+    clear_screen();  // the page starts at the top row
+    console_clear_capture();
     ktgifl("C:\\", SCAN_INDEX, false);
     std::string text = console_captured_text();
-    // 31 warnings (the root is empty too) on 25 rows: one stop.
+    // 31 warnings (the root is empty too) on 25 rows: one stop, after 24.
     std::size_t more = text.find("--More--");
     ASSERT_NE(more, std::string::npos) << text;
     EXPECT_EQ(text.find("--More--", more + 1), std::string::npos);
