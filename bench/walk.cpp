@@ -27,7 +27,7 @@ namespace {
 constexpr int TOP_DIRS = 20;
 constexpr int SUB_DIRS = 19;  // 20 top + 20 * 19 below = 400 directories
 constexpr int FILES = 16000;
-constexpr int RUNS = 7;
+constexpr int RUNS = 11;
 
 // Names of every kind the layer meets: valid 8.3 names in either case, long
 // names with blanks, several dots.

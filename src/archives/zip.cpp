@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "archives/explode.h"
 #include "archives/inflate.h"
@@ -226,6 +228,28 @@ bool find_end_record(DosFile& file, uint8_t* record, int64_t& at)
     return false;
 }
 
+// Where the directory ends: at the end record, or before the Zip64 end
+// record and its locator when a writer put them in between (it does for
+// large archives, and always with zip -fz). Then the directory's size may
+// be given only there.
+int64_t directory_end(DosFile& file, int64_t end_at, uint32_t& directory_size)
+{
+    constexpr int ZIP64_RECORD = 56;
+    constexpr int ZIP64_LOCATOR = 20;
+    const int64_t record_at = end_at - ZIP64_LOCATOR - ZIP64_RECORD;
+    if (record_at < 0)
+        return end_at;
+    uint8_t b[ZIP64_RECORD + ZIP64_LOCATOR];
+    if (!buffered_seek(file, record_at, FROM_START) || file.read(b, sizeof b) != sizeof b ||
+        !is_signature(b, 6, 6) || !is_signature(b + ZIP64_RECORD, 6, 7))
+        return end_at;
+    if (directory_size == 0xFFFFFFFFu) {
+        uint64_t size = le32(b + 40) | static_cast<uint64_t>(le32(b + 44)) << 32;
+        directory_size = size < 0xFFFFFFFFu ? static_cast<uint32_t>(size) : 0xFFFFFFFFu;
+    }
+    return record_at;
+}
+
 // The code point of the UTF-8 sequence at text[i], advancing i; -1 when
 // the bytes are not UTF-8.
 long next_utf8(const std::string& text, std::size_t& i)
@@ -270,6 +294,35 @@ std::string name_as_cp437(const std::string& name)
     return out;
 }
 
+// The values the Zip64 extended information (tag 1) of an extra field holds
+// for the fields given as FFFFFFFF, in their order; sizes of 4 GB and more
+// are kept as 4294967295, as the disk layer records such files.
+void zip64_values(const std::vector<uint8_t>& extra, uint32_t& usize, uint32_t& csize, uint32_t& local_at)
+{
+    std::size_t at = 0;
+    while (at + 4 <= extra.size()) {
+        unsigned tag = le16(extra.data() + at);
+        std::size_t length = le16(extra.data() + at + 2);
+        at += 4;
+        if (at + length > extra.size())
+            return;
+        if (tag == 1) {
+            std::size_t p = at, end = at + length;
+            for (uint32_t* field : {&usize, &csize, &local_at}) {
+                if (*field != 0xFFFFFFFFu)
+                    continue;
+                if (p + 8 > end)
+                    return;
+                uint64_t v = le32(extra.data() + p) | static_cast<uint64_t>(le32(extra.data() + p + 4)) << 32;
+                *field = v < 0xFFFFFFFFu ? static_cast<uint32_t>(v) : 0xFFFFFFFFu;
+                p += 8;
+            }
+            return;
+        }
+        at += length;
+    }
+}
+
 // Name after the last slash, upper-cased, split into the record.
 void set_member_name(FileRecord& record, const char* text, std::size_t length, bool utf8)
 {
@@ -296,6 +349,7 @@ Outcome read_directory(ZipRun& run)
     uint8_t h[CENTRAL_HEADER_SIZE];
     char name[MAX_NAME_LENGTH + 1];
     MemoryWatch memory;
+    std::vector<uint8_t> extra;
 
     for (;;) {
         if (!run.read(h, 4))
@@ -312,8 +366,17 @@ Outcome read_directory(ZipRun& run)
         unsigned comment_length = le16(h + 32);
         if (name_length > MAX_NAME_LENGTH || !run.read(name, name_length))
             return DAMAGED;
-        if (!run.skip(extra_length))
+        // A field too large for its place says its value is in the Zip64
+        // extra field; only then is the extra field read.
+        uint32_t csize = le32(h + 20), usize = le32(h + 24), local_at = le32(h + 42);
+        if (csize == 0xFFFFFFFFu || usize == 0xFFFFFFFFu || local_at == 0xFFFFFFFFu) {
+            extra.resize(extra_length);
+            if (!run.read(extra.data(), extra_length))
+                return DAMAGED;
+            zip64_values(extra, usize, csize, local_at);
+        } else if (!run.skip(extra_length)) {
             return DAMAGED;
+        }
 
         bool directory = name_length > 0 && (name[name_length - 1] == '/' || name[name_length - 1] == '\\');
         if (run.setting == 2 || directory) {
@@ -328,7 +391,7 @@ Outcome read_directory(ZipRun& run)
         set_member_name(member, name, name_length, utf8);
         member.time = le16(h + 12);
         member.date = le16(h + 14);
-        member.size = le32(h + 24);
+        member.size = usize;
         member.diskWord = disk_word;
         member.parent = static_cast<uint16_t>(run.archive);
 
@@ -347,9 +410,9 @@ Outcome read_directory(ZipRun& run)
             std::strcmp(member.ext, "DIZ") == 0) {
             run.have_file_id = true;
             run.file_id_disk = le16(h + 34);
-            run.file_id_offset = le32(h + 42);
-            run.file_id_csize = le32(h + 20);
-            run.file_id_usize = le32(h + 24);
+            run.file_id_offset = local_at;
+            run.file_id_csize = csize;
+            run.file_id_usize = usize;
             run.file_id_target = file_id_to == FILE_ID_MEMBER ? catalogue.fileCount : run.archive;
         }
 
@@ -402,7 +465,7 @@ bool extract_file_id(ZipRun& run)
     }
 
     uint8_t h[LOCAL_HEADER_SIZE];
-    if (!run.file.seek(run.file_id_offset, FROM_START) || run.file.read(h, LOCAL_HEADER_SIZE) != LOCAL_HEADER_SIZE ||
+    if (!buffered_seek(run.file, run.file_id_offset, FROM_START) || run.file.read(h, LOCAL_HEADER_SIZE) != LOCAL_HEADER_SIZE ||
         !is_signature(h, 3, 4)) {
         put_text(error_text);
         return true;
@@ -411,9 +474,9 @@ bool extract_file_id(ZipRun& run)
     int method = le16(h + 8);
     uint32_t csize = le32(h + 18);
     uint32_t usize = le32(h + 22);
-    // A streamed archive leaves the sizes of its local headers at zero; the
-    // directory has them.
-    if (flags & FLAG_DATA_DESCRIPTOR) {
+    // A streamed archive leaves the sizes of its local headers at zero, a
+    // Zip64 one at FFFFFFFF; the directory has them.
+    if ((flags & FLAG_DATA_DESCRIPTOR) || csize == 0xFFFFFFFFu || usize == 0xFFFFFFFFu) {
         csize = run.file_id_csize;
         usize = run.file_id_usize;
     }
@@ -468,8 +531,8 @@ std::string zip_part_path(const std::string& path, int disk)
     std::size_t sep = path.find_last_of("\\/:");
     std::size_t dot = path.find_last_of('.');
     std::string stem = dot != std::string::npos && (sep == std::string::npos || dot > sep) ? path.substr(0, dot) : path;
-    char ext[8];
-    std::snprintf(ext, sizeof ext, ".Z%02d", (disk + 1) % 100);
+    char ext[16];
+    std::snprintf(ext, sizeof ext, ".Z%02d", disk + 1);
     return stem + ext;
 }
 
@@ -508,7 +571,8 @@ int zipadd(const char* pattern, const char* name, int setting)
         } else if (directory_disk == run.disk) {
             // From the end record back: a self-extractor's program before
             // the archive moves every offset, but not this.
-            start = end_at - static_cast<int64_t>(directory_size);
+            int64_t ends_at = directory_end(run.file, end_at, directory_size);
+            start = ends_at - static_cast<int64_t>(directory_size);
         } else {
             run.file.close();
             put_text(std::string("\vZIP file directory for ") + name + " spans disks, insert previous disk\n");
@@ -526,7 +590,7 @@ int zipadd(const char* pattern, const char* name, int setting)
             run.continues = true;
         }
 
-        Outcome outcome = start < 0 || !run.file.seek(start, FROM_START) ? DAMAGED : read_directory(run);
+        Outcome outcome = start < 0 || !buffered_seek(run.file, start, FROM_START) ? DAMAGED : read_directory(run);
         if (outcome == DAMAGED) {
             run.damaged();
         } else if (outcome == GO_ON) {

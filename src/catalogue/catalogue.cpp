@@ -196,8 +196,7 @@ int allocate_catalogue(int mode)
 {
     switch (mode) {
     case ALLOC_STARTUP:
-        set_default_settings();
-        getconf(1);
+        read_startup_configuration();
         if (reallocate(mode) != 0)
             return 1;
         getktg(0);

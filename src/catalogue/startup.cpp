@@ -25,8 +25,6 @@ StartupState startup;
 
 namespace {
 
-const char BANNER[] = "KATALOGR disk cataloguing program version 6.01 - Sept. 29, 1996\n";
-static_assert(sizeof KTG_VERSION > 0);
 
 const char DATE_QUESTION[] =
     "You have not initialized the date properly.  This will mess up the\n"
@@ -256,7 +254,8 @@ void end_program(int code)
 
 void show_banner()
 {
-    put_text(BANNER);
+    put_text(std::string("KATALOGR disk cataloguing program version ") + KTG_VERSION +
+             " - Sept. 29, 1996\n");
 }
 
 void main_menu_idle()

@@ -622,7 +622,6 @@ void put_emphasis_field(int n, const char* text)
 {
     if (n <= 0)
         return;
-    uint8_t saved = console.current_attr;
     select_attribute(ATTR_HIGHLIGHT);
     int written = 0;
     if (text)
@@ -630,7 +629,6 @@ void put_emphasis_field(int n, const char* text)
             write_cell(static_cast<uint8_t>(text[written]), OUT_SCREEN);
     select_attribute(ATTR_NORMAL);
     put_blanks(n - written, OUT_SCREEN);
-    (void)saved;
 }
 
 void put_emphasis(std::string_view text)
@@ -768,15 +766,8 @@ int show_message(std::string_view text, int flags)
     else
         put_emphasis(text);
     clear_to_eol();
-    if (flags & MSG_NO_WAIT)
+    if (console.stdin_redirected || (flags & MSG_NO_WAIT))
         return 0;
-    if (console.stdin_redirected) {
-        // No wait, but the layout of an answered message: what follows
-        // starts on the next line.
-        if (!(flags & MSG_BOTTOM))
-            new_line(OUT_SCREEN);
-        return 0;
-    }
     if (console.dos_prompts)
         put_prompt(" - hit any key");
     else
@@ -1218,6 +1209,11 @@ void console_script_keys(const std::string& bytes)
 {
     console.key_count = 0;
     term_script(bytes);
+}
+
+void console_script_mouse(int left_presses, int right_presses, int dx, int dy)
+{
+    term_test_mouse(left_presses, right_presses, dx, dy);
 }
 
 std::size_t console_script_remaining()

@@ -309,6 +309,9 @@ void console_test_reset(int method = METHOD_DOS, int columns = 80, int rows = 25
 void console_script_keys(const std::string& bytes);
 // Keys left unread in the script.
 std::size_t console_script_remaining();
+// Mouse events (button presses, motion in mickeys: 8 per character cell) for
+// a test with use_mouse set; they are read when the key script is used up.
+void console_script_mouse(int left_presses, int right_presses, int dx, int dy);
 // Everything the stream method wrote since the last clear (CP437 bytes and
 // ANSI sequences, before any UTF-8 conversion). Beeps are ASCII 7.
 const std::string& console_captured_output();

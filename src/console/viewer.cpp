@@ -1,5 +1,6 @@
 #include "console/viewer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -59,8 +60,11 @@ void view_file(int file_index)
         return;
     }
 
-    const int last_row = console.rows - 2;
-    const int per_page = console.rows - 16;
+    // Rows 14 to rows - 2 on a screen of 17 rows or more; a smaller
+    // terminal still gets at least one line per page.
+    const int top = std::max(0, std::min(TEXT_TOP, console.rows - 3));
+    const int last_row = std::max(top, console.rows - 2);
+    const int per_page = std::max(1, console.rows - 16);
     const bool strip = settings.stripHighBit != 0;
     bool rewind = true;
     for (;;) {
@@ -68,8 +72,8 @@ void view_file(int file_index)
             stream.seek(0, FROM_START);
             rewind = false;
         }
-        clear_rows(TEXT_TOP, last_row);
-        goto_xy(0, TEXT_TOP);
+        clear_rows(top, last_row);
+        goto_xy(0, top);
         bool at_end = false;
         for (int shown = 0; shown < per_page; ++shown) {
             char line[80];

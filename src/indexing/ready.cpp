@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "console/editor.h"
+#include "indexing/scan.h"
 #include "platform/critical.h"
 #include "platform/dosfs.h"
 
@@ -110,15 +111,16 @@ bool read_label(const char* drive_path, int mode, std::string& label)
     VolumeLabel vl;
     if (!read_volume_label(path_drive(drive_path ? drive_path : ""), vl))
         return false;  // the caller reports a disk error
-    if (!vl.present) {
-        if (mode == 2)
+    if (mode == 2) {
+        prepare_listing_screen();  // the label heads the listing that follows
+        if (vl.present)
+            put_text("Volume label is " + vl.label + "\n");
+        else
             put_line("Volume is not labeled");
         return false;
     }
-    if (mode == 2) {
-        put_text("Volume label is " + vl.label + "\n");
+    if (!vl.present)
         return false;
-    }
     label = padded_label(vl.label);
     volume_date = vl.date;
     volume_time = vl.time;

@@ -18,20 +18,15 @@
 
 int current_subdir = 0;
 
-// TEMPORARY stand-in while the description-file reader has its header on
-// main but not yet its body. Weak, so the real one wins once it is linked;
-// remove this as soon as indexing/descript.cpp lands.
-__attribute__((weak)) int apply_descriptions(const char*, unsigned, const char*)
-{
-    return 0;
-}
-
 namespace {
 
 // Lines shown since the screen was last full, for the "--More--" stop of
 // listings and empty-directory warnings. Restarted by every outermost call.
 int paging_lines = 0;
 int walk_depth = 0;
+// The recorded disk error when the outermost walk began: a walk stops on a
+// new one, not on one left over from before the trap was armed.
+int walk_error_before = 0;
 
 // The directory last reported as unreadable, so that the files pass and the
 // subdirectories pass of one directory report it once.
@@ -57,15 +52,22 @@ bool memory_low()
     return last_free_memory < LOW_MEMORY_THRESHOLD;
 }
 
+bool page_started = false;
+
 void start_paging()
 {
-    paging_lines = cursor_row();
+    page_started = false;
 }
 
 // One line of scrolling output, stopping with "--More--" when the screen is
 // full.
 void paged_line(const std::string& text)
 {
+    if (!page_started) {
+        page_started = true;
+        prepare_listing_screen();
+        paging_lines = cursor_row();
+    }
     if (paging_lines >= console.rows - 1) {
         more_prompt();
         paging_lines = 0;
@@ -115,6 +117,13 @@ FiledirResult read_label_kind(const char* pattern, int mode)
 }
 
 }  // namespace
+
+void prepare_listing_screen()
+{
+    constexpr int MIN_FIRST_PAGE = 8;
+    if (console.menu_drawn && console.rows - 1 - cursor_row() < MIN_FIRST_PAGE)
+        clear_screen();
+}
 
 FiledirResult filedirx(const char* pattern, int kind, int mode)
 {
@@ -249,6 +258,7 @@ void walk(const char* path, int mode, bool dirs_only)
         start_paging();
         unreadable_reported.clear();
         files_since_measure = 0;
+        walk_error_before = crit_error;
     }
     ++walk_depth;
     struct DepthGuard {
@@ -265,7 +275,7 @@ void walk(const char* path, int mode, bool dirs_only)
             stop_requested = 1;
             return;
         }
-        if (stop_requested || crit_error)
+        if (stop_requested || crit_error != walk_error_before)
             return;
         if (!files.found) {
             if (settings.warnEmptySubdirs && !files.unreadable)
@@ -283,7 +293,7 @@ void walk(const char* path, int mode, bool dirs_only)
         stop_requested = 1;
         return;
     }
-    if (crit_error)
+    if (crit_error != walk_error_before)
         return;
 
     for (const std::string& sub : subdirs.names) {

@@ -48,6 +48,11 @@ struct FiledirResult {
 //   label:                 the label (see indexing/ready.h)
 FiledirResult filedirx(const char* pattern, int kind, int mode);
 
+// Before the first line of a listing: when a menu leaves fewer than 8 rows
+// below the cursor, the screen is cleared so the listing gets whole pages
+// between its "--More--" stops.
+void prepare_listing_screen();
+
 // The walk from directory `path` (ending in a backslash, for example A:\ or
 // A:\GAMES\) with an indexing mode and the directories-only flag. Reports
 // trouble through messages and stop_requested.

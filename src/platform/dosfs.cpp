@@ -30,6 +30,11 @@ struct DosListingEntry {
 
 struct DosListing {
     std::vector<DosListingEntry> entries;
+    // Lookups by folded real name and by short name (first entry of each),
+    // built the first time a large directory is searched by name, so that
+    // opening every file of a directory of thousands stays linear.
+    mutable std::unordered_map<std::string, std::size_t> byFolded;
+    mutable std::unordered_map<std::string, std::size_t> byShort;
 };
 
 namespace {
@@ -423,12 +428,27 @@ std::string find_component(const std::string& dir, const std::string& comp)
     if (exact != entries.end() && exact->name == comp)
         return comp;
     std::string want = dos_upper(comp);
-    for (const auto& e : listing->entries)
-        if (e.folded == want)
-            return e.name;
-    for (const auto& e : listing->entries)
-        if (e.shortName == want)
-            return e.name;
+    if (entries.size() <= 64) {
+        for (const auto& e : entries)
+            if (e.folded == want)
+                return e.name;
+        for (const auto& e : entries)
+            if (e.shortName == want)
+                return e.name;
+        return {};
+    }
+    if (listing->byFolded.empty()) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            listing->byFolded.emplace(entries[i].folded, i);
+            listing->byShort.emplace(entries[i].shortName, i);
+        }
+    }
+    auto folded = listing->byFolded.find(want);
+    if (folded != listing->byFolded.end())
+        return entries[folded->second].name;
+    auto alias = listing->byShort.find(want);
+    if (alias != listing->byShort.end())
+        return entries[alias->second].name;
     return {};
 }
 
@@ -993,6 +1013,10 @@ bool write_volume_label(char letter, const std::string& text)
         crit_error = CRIT_NOT_READY;
         return false;
     }
+    // The filesystem's own label is what every read finds; a label file
+    // beside it would never be seen, so writing one would only pretend.
+    if (!block_device_label(dir).empty())
+        return false;
     std::string line = text.substr(0, 11);
     while (!line.empty() && line.back() == ' ')
         line.pop_back();

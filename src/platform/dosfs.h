@@ -195,5 +195,6 @@ struct VolumeLabel {
 bool read_volume_label(char letter, VolumeLabel& label);
 
 // Writes the label file of a drive. False on failure (crit_error tells a
-// device failure).
+// device failure), and for a drive whose filesystem has a label of its own
+// (that label would still be the one read).
 bool write_volume_label(char letter, const std::string& label);

@@ -76,6 +76,8 @@ bool term_in_test_mode();
 void term_script(const std::string& bytes);
 std::size_t term_script_remaining();
 std::string& term_capture();
+// Mouse events as the terminal would report them (test back end).
+void term_test_mouse(int left_presses, int right_presses, int dx, int dy);
 
 // ---- signals ------------------------------------------------------------------------
 // SIGINT calls `on_interrupt` (which may only store flags) and wakes a key

@@ -138,7 +138,7 @@ protected:
 TEST_F(ZipReader, MembersAreListedAsUnzipListsThem)
 {
     for (const char* file : {"folders.zip", "fileid.zip", "fileid_stored.zip", "fileid_long.zip", "longcomment.zip",
-                             "sfx.exe"}) {
+                             "sfx.exe", "zip64.zip"}) {
         SCOPED_TRACE(file);
         release_catalogue();
         ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
@@ -239,8 +239,9 @@ TEST_F(ZipReader, FileIdDizBecomesAComment)
         ASSERT_EQ(run_data(c.file), READER_DONE);
         const FileRecord* target = c.member_name ? member(c.member_name, "DIZ") : &file_at(archive);
         EXPECT_EQ(comment(target), c.text);
-        if (c.member_name && std::string(c.file) != "fileid.zip")
+        if (c.member_name && std::string(c.file) != "fileid.zip") {
             EXPECT_EQ(comment(&file_at(archive)), "(none)");
+        }
         EXPECT_EQ(console_captured_text(), "");
     }
 
@@ -340,8 +341,9 @@ TEST_F(ZipReader, CutShortAtEveryLengthNeverOverruns)
         console_clear_capture();
         int r = run("CUT.ZIP", good.substr(0, cut));
         EXPECT_TRUE(r == READER_DAMAGED || r == READER_DONE) << cut;
-        if (r == READER_DAMAGED)
+        if (r == READER_DAMAGED) {
             EXPECT_NE(console_captured_text().find("is corrupted"), std::string::npos) << cut;
+        }
         EXPECT_LE(members().size(), 4u);
     }
 }
@@ -434,6 +436,7 @@ TEST(ZipPartPath, NamesThePartsBesideTheLastOne)
     EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 0), "A:\\SETS\\SPLIT.Z01");
     EXPECT_EQ(zip_part_path("A:\\SETS\\SPLIT.ZIP", 11), "A:\\SETS\\SPLIT.Z12");
     EXPECT_EQ(zip_part_path("A:\\V.1\\SPLIT", 1), "A:\\V.1\\SPLIT.Z02");
+    EXPECT_EQ(zip_part_path("A:\\BIG.ZIP", 99), "A:\\BIG.Z100");
 }
 
 TEST_F(ZipReader, NamesFromLinuxAreTurnedIntoTheCodePage)
@@ -580,4 +583,53 @@ TEST_F(ZipReader, AMemberCommentIsReadAsItsFirst1223Bytes)
     EXPECT_EQ(std::count(got.begin(), got.end(), 'w'), 175);
     EXPECT_EQ(got.size(), 174u * 3 + 1);
     EXPECT_EQ(comment(member("SECOND", "TXT")), "after");
+}
+
+TEST_F(ZipReader, DamagedDirectories)
+{
+    HandMember a{"A.TXT", 0, 0, "a", 1}, b{"B.TXT", 0, 0, "b", 1};
+    const std::string good = hand_zip({a, b});
+    const std::size_t end = good.size() - 22;
+    const std::size_t dir = end - (46 + 5) * 2;
+    ASSERT_EQ(good.substr(dir, 4), "PK\x01\x02");
+    auto with = [&](std::size_t at, const std::string& bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    // A Zip64 end record and its locator between the directory and the end
+    // record, as writers of large archives put them.
+    std::string zip64 = good.substr(0, end) + "PK\x06\x06" + std::string(52, '\0') + "PK\x06\x07" +
+                        std::string(16, '\0') + good.substr(end);
+    zip64.replace(zip64.size() - 22 + 12, 4, le(static_cast<uint32_t>((46 + 5) * 2), 4));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+        std::size_t members;
+    };
+    const Case cases[] = {
+        {"directory larger than the archive", with(end + 12, le(100000, 4)), READER_DAMAGED, 0},
+        {"second header's signature", with(dir + 46 + 5, "PK\x03\x04"), READER_DAMAGED, 1},
+        {"name longer than 512", with(dir + 28, le(513, 2)), READER_DAMAGED, 0},
+        {"name running past the end", with(dir + 46 + 5 + 28, le(200, 2)), READER_DAMAGED, 1},
+        {"directory on a later disk", with(end + 6, le(1, 2)), READER_DAMAGED, 0},
+        {"Zip64 records before the end record", zip64, READER_DONE, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        release_catalogue();
+        ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+        console_clear_capture();
+        EXPECT_EQ(run("HAND.ZIP", c.bytes), c.result);
+        EXPECT_EQ(members().size(), c.members);
+        EXPECT_EQ(console_captured_text().find("HAND.ZIP is corrupted") != std::string::npos,
+                  c.result == READER_DAMAGED);
+    }
 }

@@ -143,7 +143,7 @@ TEST(Programs, HelpAndVersion)
         EXPECT_EQ(r.exit_code, 0) << prog;
         EXPECT_EQ(r.output, std::string(prog) + " 6.01\n");
     }
-    for (const char* prog : {"katalogr", "ktgsplit", "ktgstamp"}) {
+    for (const char* prog : {"katalogr", "ktgsplit", "ktgstamp", "ktgmerge"}) {
         ProgramRun r = run_program_in(dir, prog, {"--help"}, "");
         EXPECT_EQ(r.exit_code, 0) << prog;
         EXPECT_TRUE(has(r.output, std::string("Usage: ") + prog)) << r.output;

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/shared.h"
 #include "catalogue/startup.h"
 #include "config/settings.h"
 #include "console/console.h"
+#include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/memory.h"
 #include "support/console_run.h"
@@ -235,4 +237,28 @@ TEST_F(StartupTest, MainMenuHookShowsNoticesOnceAndClearsTheAbortFlag)
     main_menu_idle();
     set_free_memory_for_test(-1);
     EXPECT_EQ(console_screen_row(24).substr(0, 39), "Warning, only 1000 bytes of memory left");
+}
+
+TEST(SharedState, SetClockGivesTodayAndTheCrcTableIsZips)
+{
+    LocalTime t;
+    t.year = 1995;
+    t.month = 6;
+    t.day = 30;
+    t.hour = 23;
+    t.minute = 59;
+    t.second = 58;
+    clock_set(t);
+    read_today();
+    EXPECT_EQ(today.year, 95);
+    EXPECT_EQ(today.month, 6);
+    EXPECT_EQ(today.day, 30);
+    EXPECT_EQ(today_dos_date(), (15 << 9) | (6 << 5) | 30);
+    clock_reset();
+
+    build_crc_table();
+    EXPECT_EQ(crc_table[1], 0x77073096u);
+    EXPECT_EQ(crc_table[255], 0x2D02EF8Du);
+    EXPECT_EQ(crc32_of("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(sizeof lineBuffer, 1224u);
 }

@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "platform/file.h"
+#include "platform/safe_write.h"
 #include "support/disks_tree.h"
 
 namespace {
@@ -113,6 +114,17 @@ TEST_F(ConfigCommands, WriteRefusals)
     console_script_keys("\r");
     write_configuration();
     EXPECT_TRUE(shown("Unable to open " + configFileName + ", configuration info not saved"));
+
+    // A full disk: the configuration saved before stays whole.
+    configFileName = tree.path("K.CNF");
+    tree.file("K.CNF", "previous");
+    console_clear_capture();
+    console_script_keys("\r");
+    limit_file_size_for_test(100);
+    write_configuration();
+    limit_file_size_for_test(-1);
+    EXPECT_TRUE(shown("Error writing configuration file"));
+    EXPECT_EQ(tree.read("K.CNF"), "previous");
 }
 
 TEST_F(ConfigCommands, KeyboardMacrosEditAndOfferToSave)

@@ -393,3 +393,37 @@ TEST(ConsoleBreak, InterruptSetsBothFlagsAndTheProgramGoesOn)
     EXPECT_EQ(get_key(), 'x');
     std::signal(SIGINT, SIG_DFL);
 }
+
+TEST(ConsoleMouse, ButtonsAndMotionBecomeKeys)
+{
+    console_test_reset(METHOD_VGA);
+    console.use_mouse = true;
+    console.mouse_sensitivity = 5;
+    struct Case {
+        int left, right, dx, dy;
+        KeyCode key;
+    } cases[] = {
+        {1, 0, 0, 0, KC_SPACE},
+        {0, 1, 0, 0, KC_ENTER},
+        {0, 0, 16, 0, KC_RIGHT},   // more than 3 x sensitivity across
+        {0, 0, -16, 0, KC_LEFT},
+        {0, 0, 0, 6, KC_DOWN},     // more than the sensitivity down
+        {0, 0, 0, -6, KC_UP},
+    };
+    for (const Case& c : cases) {
+        console.mouse_dx = console.mouse_dy = 0;
+        console_script_keys("");
+        console_script_mouse(c.left, c.right, c.dx, c.dy);
+        EXPECT_EQ(get_key(), c.key) << c.left << c.right << c.dx << c.dy;
+    }
+    // Small motion adds up until it is enough.
+    console.mouse_dx = console.mouse_dy = 0;
+    console_script_keys("");
+    console_script_mouse(0, 0, 10, 0);
+    console_script_mouse(0, 0, 0, 0);
+    EXPECT_THROW(get_key(), ConsoleScriptEnd);
+    EXPECT_EQ(console.mouse_dx, 10);
+    console_script_mouse(0, 0, 6, 0);
+    EXPECT_EQ(get_key(), KC_RIGHT);
+    EXPECT_EQ(console.mouse_dx, 0);
+}

@@ -1,43 +1,24 @@
-// "Label disk" from katalogr's own menus: a scripted run with the keys on
-// standard input (stream method) and a full-screen run in tmux.
+// The disk layer's screens in katalogr's own menus: "Label disk" in a
+// scripted run with the keys on standard input (stream method) and in a
+// full-screen run in tmux, and a directory listing paging in tmux.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
+#include "support/disks_tmux.h"
 #include "support/disks_tree.h"
 
 namespace {
 
-std::string quoted(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+// Both file names given (as the defaults), so start-up asks for neither.
+const std::string KATALOGR = disks_quoted(std::string(KTG_BIN_DIR) + "/katalogr") + " '*' '*'";
 
-std::string run_output(const std::string& command)
+std::string in_tree(const DisksTree& tree)
 {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    return "cd " + disks_quoted(tree.path("work")) + " && TERM=xterm KTGDRIVE_A=" + disks_quoted(tree.path("stick")) +
+           " ";
 }
-
-const std::string KATALOGR = std::string(KTG_BIN_DIR) + "/katalogr";
 
 }  // namespace
 
@@ -46,17 +27,16 @@ TEST(LabelDiskRun, ScriptedKeysWriteThenChangeTheLabel)
     DisksTree tree;
     tree.dir("stick");
     tree.dir("work");
-    std::string env = "cd " + quoted(tree.path("work")) + " && KTGDRIVE_A=" + quoted(tree.path("stick")) + " ";
     // Main menu A (add or label disks), L (label disk), the name, then back
     // out and quit.
     tree.file("keys1", "alMyStick\r\x1b\x1bqy");
-    std::string out = run_output(env + quoted(KATALOGR) + " < " + quoted(tree.path("keys1")) + " 2>&1");
+    std::string out = disks_command_output(in_tree(tree) + KATALOGR + " < " + disks_quoted(tree.path("keys1")) + " 2>&1");
     EXPECT_NE(out.find("Disk is not labeled"), std::string::npos) << out;
     EXPECT_NE(out.find("New volume label MYSTICK     written"), std::string::npos) << out;
     EXPECT_EQ(tree.read("stick/.katalogr-label"), "MYSTICK\n");
 
     tree.file("keys2", "alsecond\r\x1b\x1bqy");
-    out = run_output(env + quoted(KATALOGR) + " < " + quoted(tree.path("keys2")) + " 2>&1");
+    out = disks_command_output(in_tree(tree) + KATALOGR + " < " + disks_quoted(tree.path("keys2")) + " 2>&1");
     EXPECT_NE(out.find("Volume name: MYSTICK"), std::string::npos) << out;
     EXPECT_NE(out.find("Volume label changed to SECOND"), std::string::npos) << out;
     EXPECT_EQ(tree.read("stick/.katalogr-label"), "SECOND\n");
@@ -64,41 +44,63 @@ TEST(LabelDiskRun, ScriptedKeysWriteThenChangeTheLabel)
 
 TEST(LabelDiskRun, FullScreenInTmux)
 {
-    if (std::system("command -v tmux > /dev/null 2>&1") != 0)
+    if (!DisksTmux::available())
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
     tree.dir("stick");
     tree.dir("work");
-    const std::string tmux = "tmux -L ktg-disks-" + std::to_string(::getpid()) + " ";
-    std::string start = tmux + "new-session -d -x 80 -y 25 " +
-                        quoted("cd " + quoted(tree.path("work")) + " && TERM=xterm KTGDISP=V KTGDRIVE_A=" +
-                               quoted(tree.path("stick")) + " exec " + quoted(KATALOGR));
-    ASSERT_EQ(std::system(start.c_str()), 0);
-    auto screen = [&] { return run_output(tmux + "capture-pane -p"); };
-    auto wait_for = [&](const std::string& text) {
-        for (int i = 0; i < 100; ++i) {
-            if (screen().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    };
-    bool ok = wait_for("Katalogr Main Menu");
+    DisksTmux run(in_tree(tree) + "KTGDISP=V exec " + KATALOGR);
+    // Start-up reports the missing configuration file and waits for a key.
+    bool ok = run.wait_for("Katalogr Main Menu", true);
     if (ok) {
-        std::system((tmux + "send-keys a").c_str());
-        ok = wait_for("Katalogr Indexing Menu");
+        run.send("a");
+        ok = run.wait_for("Katalogr Indexing Menu");
     }
     if (ok) {
-        std::system((tmux + "send-keys l").c_str());
-        ok = wait_for("Enter desired volume name");
+        run.send("l");
+        ok = run.wait_for("Enter desired volume name");
     }
     if (ok) {
-        std::system((tmux + "send-keys Tmux01 Enter").c_str());
-        ok = wait_for("New volume label TMUX01");
+        run.send("Tmux01 Enter");
+        ok = run.wait_for("New volume label TMUX01");
     }
-    std::string last = screen();
-    std::system((tmux + "kill-server > /dev/null 2>&1").c_str());
+    std::string last = run.screen();
     EXPECT_TRUE(ok) << last;
     EXPECT_NE(last.find("Disk is not labeled"), std::string::npos) << last;
     EXPECT_EQ(tree.read("stick/.katalogr-label"), "TMUX01\n");
+}
+
+TEST(ListingRun, WholePagesBetweenMoreStopsInTmux)
+{
+    if (!DisksTmux::available())
+        GTEST_SKIP() << "tmux is not installed";
+    DisksTree tree;
+    tree.dir("work");
+    for (int i = 10; i < 40; ++i)
+        tree.file("stick/DIR" + std::to_string(i) + "/FILE" + std::to_string(i) + ".TXT", "x");
+    DisksTmux run(in_tree(tree) + "KTGDISP=V exec " + KATALOGR);
+    bool ok = run.wait_for("Katalogr Main Menu", true);
+    if (ok) {
+        run.send("a");
+        ok = run.wait_for("Katalogr Indexing Menu");
+    }
+    if (ok) {
+        run.send("C-d");
+        ok = run.wait_for("Hit return for all files on disk A");
+    }
+    if (ok) {
+        run.send("Enter");
+        ok = run.wait_for("--More--");
+    }
+    std::string first = run.screen();
+    EXPECT_TRUE(ok) << first;
+    // The listing starts on a cleared screen: the label line, then 23 lines.
+    EXPECT_EQ(first.find("Katalogr Indexing Menu"), std::string::npos) << first;
+    EXPECT_EQ(first.rfind("Volume is not labeled\nA:\\*.*\nA:\\DIR10\\*.*\n  FILE10.TXT\n", 0), 0u) << first;
+    EXPECT_NE(first.find("A:\\DIR20\\*.*\n  FILE20.TXT\n--More--"), std::string::npos) << first;
+    run.send("Space");
+    ok = run.wait_for("A:\\DIR21\\*.*");
+    std::string second = run.screen();
+    EXPECT_TRUE(ok) << second;
+    EXPECT_EQ(second.rfind("A:\\DIR21\\*.*\n  FILE21.TXT\n", 0), 0u) << second;
 }

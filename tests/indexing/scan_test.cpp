@@ -326,9 +326,11 @@ TEST(ScanPaging, EmptyDirectoryWarningsStopWithMore)
     for (int i = 0; i < 30; ++i)
         tree.dir("D" + std::to_string(10 + i));
     settings.warnEmptySubdirs = 1;
+    clear_screen();  // the page starts at the top row
+    console_clear_capture();
     ktgifl("C:\\", SCAN_INDEX, false);
     std::string text = console_captured_text();
-    // 31 warnings (the root is empty too) on 25 rows: one stop.
+    // 31 warnings (the root is empty too) on 25 rows: one stop, after 24.
     std::size_t more = text.find("--More--");
     ASSERT_NE(more, std::string::npos) << text;
     EXPECT_EQ(text.find("--More--", more + 1), std::string::npos);
@@ -450,4 +452,24 @@ TEST(ScanMounts, OtherFilesystemsAreNotEntered)
     EXPECT_EQ(std::find(subs.names.begin(), subs.names.end(), "PROC"), subs.names.end());
     EXPECT_NE(std::find(subs.names.begin(), subs.names.end(), "ETC"), subs.names.end());
     disks_release_catalogue();
+}
+
+TEST_F(ScanTree, DescriptionFilesDescribeFilesAndSubdirectories)
+{
+    settings.extractDescriptionFiles = 1;
+    tree.file("DESCRIPT.ION", "notes.asm Assembler notes\r\nGAMES All the games\r\n", T1994);
+    tree.file("Games/Doom/descript.ion", "DOOM.WAD The shareware episode\n", T1994);
+    ktgifl("C:\\", SCAN_INDEX, false);
+    auto comment_of = [](const char* name, const char* ext, unsigned parent) -> std::string {
+        for (unsigned i = 0; i < catalogue.fileCount; ++i) {
+            const FileRecord& f = file_at(i);
+            if (std::string(f.name) == name && std::string(f.ext) == ext && f.parent == parent)
+                return f.comment.or_else("(none)");
+        }
+        return "(no record)";
+    };
+    EXPECT_EQ(comment_of("NOTES", "ASM", 0), "Assembler notes");
+    EXPECT_EQ(comment_of("", "ID", 2), "All the games");  // \GAMES is entry 2
+    EXPECT_EQ(comment_of("DOOM", "WAD", 3), "The shareware episode");
+    EXPECT_EQ(comment_of("SONG", "AU", 0), "(none)");
 }

@@ -148,6 +148,23 @@ TEST(HostPath, ResolvesCaseInsensitivelyAndByShortName)
     EXPECT_EQ(host_path(r + "/GAMES/DOOM.WAD", false), r + "/Games/doom.wad");
 }
 
+TEST(HostPath, LargeDirectoriesResolveTheSame)
+{
+    DisksTree tree;
+    tree.map_drive('C');
+    for (int i = 0; i < 100; ++i)
+        tree.file("file" + std::to_string(100 + i) + ".txt");
+    tree.file("Long name one.txt");
+    tree.file("Long name two.txt");
+    tree.file("FILE150.TXT");  // sorts first: the exact upper-case name
+    std::string r = tree.root();
+    EXPECT_EQ(host_path("C:\\FILE120.TXT", false), r + "/file120.txt");
+    EXPECT_EQ(host_path("C:\\FILE150.TXT", false), r + "/FILE150.TXT");
+    EXPECT_EQ(host_path("C:\\file150.txt", false), r + "/file150.txt");
+    EXPECT_EQ(host_path("C:\\LONGNA~2.TXT", false), r + "/Long name two.txt");
+    EXPECT_EQ(host_path("C:\\NOSUCH.TXT", true), r + "/NOSUCH.TXT");
+}
+
 TEST(HostPath, ExactRealNameWinsOverCaseFold)
 {
     DisksTree tree;

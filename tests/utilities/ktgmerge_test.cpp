@@ -269,6 +269,12 @@ TEST_F(Ktgmerge, CommonCategoriesFillOnlyMissingOnes)
     EXPECT_EQ(merged.files[2].category, "Mine");
     EXPECT_EQ(merged.files[3].category, "Second");
 
+    // A line end in an argument goes no further than the line it ends.
+    ASSERT_EQ(run({cnf(), a(), b(), out(), "One\nline", "-"}, "Y"), 0);
+    ASSERT_TRUE(load(out(), merged));
+    ASSERT_EQ(merged.files.size(), 4u);
+    EXPECT_EQ(merged.files[1].category, "One");
+
     // Typed at the prompts (mixed case kept), the first one empty.
     ASSERT_EQ(run({cnf(), a(), b(), out()}, "Y\rFrom Two\r"), 0) << output();
     EXPECT_NE(output().find("You may specify common categories"), std::string::npos);
@@ -457,6 +463,14 @@ TEST_F(Ktgmerge, ScriptedRunsOfTheProgram)
     ASSERT_TRUE(load(out(), merged));
     EXPECT_EQ(merged.files[0].category, "Cat");
     EXPECT_FALSE(merged.files[1].hasCategory);
+
+    // Every name typed: Ctrl-End empties each field first.
+    std::string typed = "\x1b[4;5~A.DIR\r\x1b[4;5~B.DIR\r\x1b[4;5~TYPED.DIR\r\r\r";
+    ASSERT_TRUE(maint_write_file(dir.file("keys3.txt"), Bytes(typed.begin(), typed.end())));
+    cmd = "cd " + dir.path() + " && " + prog + " NONE.CNF <keys3.txt >log4.txt 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    log = maint_read_file(dir.file("log4.txt"));
+    EXPECT_TRUE(load(dir.file("TYPED.DIR"), merged)) << std::string(log.begin(), log.end());
 
     cmd = "cd " + dir.path() + " && " + prog + " NONE.CNF MISSING.DIR B.DIR OUT.DIR - - </dev/null >log3.txt 2>&1";
     int status = std::system(cmd.c_str());

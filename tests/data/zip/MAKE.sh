@@ -56,6 +56,9 @@ cp "$here/texts/long.txt" long/FILE_ID.DIZ
 touch -t 200001020304.06 long/FILE_ID.DIZ
 (cd long && zip -q -9 ../fileid_long.zip FILE_ID.DIZ)
 
+# Zip64 end records between the directory and the end record (zip -fz).
+zip -q -fz zip64.zip docs/readme.txt src/main.c
+
 # A self-extracting program: Debian's unzipsfx stub before an archive,
 # offsets adjusted by zip -A; and a program with no archive in it.
 cat /usr/bin/unzipsfx folders.zip > sfx.exe
@@ -107,11 +110,11 @@ for i in range(300):
  zip -q -0 -s 64k ../split.zip FILE_ID.DIZ f*.dat)
 
 for f in folders.zip fileid.zip fileid_stored.zip fileid_long.zip sfx.exe plain.exe \
-         bigcomment.zip longcomment.zip utf8names.zip split.z01 split.zip; do
+         bigcomment.zip longcomment.zip utf8names.zip zip64.zip split.z01 split.zip; do
     cp "$f" "$here/$f"
 done
 cd "$here"
 # What unzip itself lists: name, size, date and time of every entry.
-for f in folders.zip fileid.zip fileid_stored.zip fileid_long.zip sfx.exe longcomment.zip; do
+for f in folders.zip fileid.zip fileid_stored.zip fileid_long.zip sfx.exe longcomment.zip zip64.zip; do
     unzip -Z -T "$f" > "$f.zipinfo"
 done
