@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fileinfo/fileinfo_fixture.h"
+#include "support/disks_tmux.h"
 #include "support/disks_tree.h"
 
 TEST(KatalogrIndexingRun, PicturesGetTheirDescriptionsAsCategories)
@@ -43,4 +44,32 @@ TEST(KatalogrIndexingRun, PicturesGetTheirDescriptionsAsCategories)
     const std::size_t prog = db.find("PROG");
     ASSERT_NE(prog, std::string::npos);
     EXPECT_EQ(db.substr(prog, db.find("SCAN") - prog).find("x50x"), std::string::npos);
+}
+
+// The same in the full-screen method: the reader's message shows in the
+// scrolling area below the menu while the disk is read.
+TEST(KatalogrIndexingRun, FullScreenShowsTheRejectedFile)
+{
+    if (!DisksTmux::available())
+        GTEST_SKIP() << "tmux is not installed";
+    DisksTree tree;
+    tree.file("disk/.katalogr-label", "PICS\n");
+    tree.file("disk/PROG.JPG", read_whole_file(fileinfo_data_dir() + "/jpg_progressive.jpg"));
+    tree.file("disk/SCAN.TIF", read_whole_file(fileinfo_data_dir() + "/tif_be_grey.tif"));
+    tree.dir("home");
+    DisksTmux t("cd " + disks_quoted(tree.path("home")) + " && env -u KTGICNF -u KTGIDIR -u KTGDISP TERM=xterm KTGDRIVE_A=" +
+                disks_quoted(tree.path("disk")) + " " + disks_quoted(std::string(KTG_BIN_DIR) + "/katalogr"));
+    ASSERT_TRUE(t.wait_for("database file name", true)) << t.screen();
+    t.send("Enter");
+    ASSERT_TRUE(t.wait_for("Katalogr Main Menu", true)) << t.screen();
+    t.send("A");
+    ASSERT_TRUE(t.wait_for("Katalogr Indexing Menu")) << t.screen();
+    t.send("I");
+    ASSERT_TRUE(t.wait_for("Hit space bar")) << t.screen();
+    t.send("Space");
+    EXPECT_TRUE(t.wait_for("A:\\PROG.JPG is corrupted or not a JPG image")) << t.screen();
+    t.send("x");
+    t.send("R");
+    t.send("Q");
+    t.send("Y");
 }
