@@ -465,7 +465,7 @@ bool extract_file_id(ZipRun& run)
     }
 
     uint8_t h[LOCAL_HEADER_SIZE];
-    if (!run.file.seek(run.file_id_offset, FROM_START) || run.file.read(h, LOCAL_HEADER_SIZE) != LOCAL_HEADER_SIZE ||
+    if (!buffered_seek(run.file, run.file_id_offset, FROM_START) || run.file.read(h, LOCAL_HEADER_SIZE) != LOCAL_HEADER_SIZE ||
         !is_signature(h, 3, 4)) {
         put_text(error_text);
         return true;
@@ -590,7 +590,7 @@ int zipadd(const char* pattern, const char* name, int setting)
             run.continues = true;
         }
 
-        Outcome outcome = start < 0 || !run.file.seek(start, FROM_START) ? DAMAGED : read_directory(run);
+        Outcome outcome = start < 0 || !buffered_seek(run.file, start, FROM_START) ? DAMAGED : read_directory(run);
         if (outcome == DAMAGED) {
             run.damaged();
         } else if (outcome == GO_ON) {

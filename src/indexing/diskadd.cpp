@@ -311,6 +311,7 @@ void diskadd(int mode)
                     disarm_error_trap();
                     return;
                 }
+                arm_error_trap();
                 continue;  // read the new label
             }
             if (key == 'E' || key == KC_CTRL_E) {
@@ -400,7 +401,10 @@ void diskadd(int mode)
             std::string walk_root = root;
             if (!start_dir.empty()) {
                 std::string pattern = std::string(1, letter) + ":" + start_dir;
-                FiledirResult found = filedirx(pattern.c_str(), KIND_SUBDIRS, mode);
+                // A wildcard would let the search find some other directory.
+                FiledirResult found;
+                if (start_dir.find_first_of("*?") == std::string::npos)
+                    found = filedirx(pattern.c_str(), KIND_SUBDIRS, mode);
                 if (!found.ok || found.names.empty()) {
                     if (found.ok)
                         show_message("Starting subdirectory not found");

@@ -51,6 +51,17 @@ int g_mouse_left = 0, g_mouse_right = 0, g_mouse_dx = 0, g_mouse_dy = 0;
 int g_mouse_x = -1, g_mouse_y = -1;
 int g_key_ctrl_left = 0, g_key_ctrl_right = 0, g_key_ctrl_end = 0;
 
+// ncurses numbers the modified cursor keys at run time; key_defined() wants
+// the key's sequence, which only the terminfo capability gives.
+int extended_key_code(const char* capability)
+{
+    const char* sequence = tigetstr(capability);
+    if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1))
+        return 0;
+    int code = key_defined(sequence);
+    return code > 0 ? code : 0;
+}
+
 bool g_raw_input = false;
 bool g_termios_saved = false;
 struct termios g_saved_termios;
@@ -429,15 +440,9 @@ bool screen_open(bool& colours)
             for (int bg = 0; bg < 8; ++bg)
                 init_pair(static_cast<short>(1 + fg * 8 + bg), PC_TO_CURSES[fg], PC_TO_CURSES[bg]);
     }
-    g_key_ctrl_left = key_defined("kLFT5");
-    g_key_ctrl_right = key_defined("kRIT5");
-    g_key_ctrl_end = key_defined("kEND5");
-    if (g_key_ctrl_left < 0)
-        g_key_ctrl_left = 0;
-    if (g_key_ctrl_right < 0)
-        g_key_ctrl_right = 0;
-    if (g_key_ctrl_end < 0)
-        g_key_ctrl_end = 0;
+    g_key_ctrl_left = extended_key_code("kLFT5");
+    g_key_ctrl_right = extended_key_code("kRIT5");
+    g_key_ctrl_end = extended_key_code("kEND5");
     g_shown.clear();
     g_decoder.reset();
     colours = g_screen_colours;

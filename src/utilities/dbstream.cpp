@@ -1,6 +1,7 @@
 #include "utilities/dbstream.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -36,6 +37,13 @@ void copy_field(char* dest, const uint8_t* src, std::size_t width)
     std::memset(dest, 0, width);
     for (std::size_t i = 0; i + 1 < width && src[i] != 0; ++i)
         dest[i] = static_cast<char>(src[i]);
+}
+
+// A text as one line of the file: whatever follows a line feed in it would
+// be read as the next record.
+std::string_view one_line(const std::string& text)
+{
+    return std::string_view(text).substr(0, text.find('\n'));
 }
 
 }  // namespace
@@ -259,7 +267,8 @@ bool StreamWriter::write_subdir(const StreamSubdir& subdir)
         put_u32(subdir.diskIndex);
     else
         put_u16(static_cast<uint16_t>(subdir.diskIndex));
-    put(subdir.path.data(), subdir.path.size());
+    std::string_view path = one_line(subdir.path);
+    put(path.data(), path.size());
     return put("\n", 1);
 }
 
@@ -294,15 +303,17 @@ bool StreamWriter::write_file(const StreamFile& rec)
     }
     put(b, size);
     if (rec.hasComment) {
+        std::string_view text = one_line(rec.comment);
         put("C", 1);
-        put(rec.comment.data(), rec.comment.size());
+        put(text.data(), text.size());
         put("\n", 1);
     } else {
         put(" ", 1);
     }
     if (rec.hasCategory) {
+        std::string_view text = one_line(rec.category);
         put("C", 1);
-        put(rec.category.data(), rec.category.size());
+        put(text.data(), text.size());
         put("\n", 1);
     } else {
         put(" ", 1);

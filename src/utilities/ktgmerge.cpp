@@ -58,6 +58,19 @@ void banner_pause()
     }
 }
 
+// A name from outside, safe to show: control bytes would act as markers or
+// terminal sequences.
+std::string shown(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b == 127)
+            c = '?';
+    }
+    return out;
+}
+
 // A file-name prompt of the utility: the name is edited in place until it
 // is not empty. False when the user pressed Esc.
 bool ask_file_name(const char* prompt, const char* empty_message, std::string& name)
@@ -87,22 +100,22 @@ bool open_input(Input& in)
     char text[200];
     switch (in.reader.open(in.name)) {
     case STREAM_CANT_OPEN:
-        std::snprintf(text, sizeof text, "Can't open file %s", in.name.c_str());
+        std::snprintf(text, sizeof text, "Can't open file %s", shown(in.name).c_str());
         show_message(text);
         return false;
     case STREAM_NOT_DATABASE:
-        std::snprintf(text, sizeof text, "%s is not a KATALOGR database!", in.name.c_str());
+        std::snprintf(text, sizeof text, "%s is not a KATALOGR database!", shown(in.name).c_str());
         show_message(text);
         return false;
     case STREAM_READ_ERROR:
-        std::snprintf(text, sizeof text, "Error reading input file %s", in.name.c_str());
+        std::snprintf(text, sizeof text, "Error reading input file %s", shown(in.name).c_str());
         show_message(text);
         return false;
     default:
         break;
     }
     if (in.reader.release1()) {
-        put_text(in.name);
+        put_text(shown(in.name));
         put_line(" is a release 1 database.  It must be loaded and resaved by\n"
                  "KATALOGR version 2.0 or later to convert it to a form which this\n"
                  "routine can handle.");
@@ -113,11 +126,11 @@ bool open_input(Input& in)
     // A valid file always holds entry 0; counts beyond what the file can
     // hold are damage, caught before anything is written.
     if (c.subdirs == 0 || !in.reader.counts_plausible()) {
-        std::snprintf(text, sizeof text, "Error reading input file %s", in.name.c_str());
+        std::snprintf(text, sizeof text, "Error reading input file %s", shown(in.name).c_str());
         show_message(text);
         return false;
     }
-    std::snprintf(text, sizeof text, "%s: %ld disks, %ld subdirectories, %ld files", in.name.c_str(),
+    std::snprintf(text, sizeof text, "%s: %ld disks, %ld subdirectories, %ld files", shown(in.name).c_str(),
                   static_cast<long>(c.disks), static_cast<long>(c.subdirs), static_cast<long>(c.files));
     put_line(text);
     return true;
@@ -138,9 +151,7 @@ void report_duplicate_names(std::vector<std::array<char, 12>>& names)
             continue;
         if (i >= 2 && std::memcmp(names[i].data(), names[i - 2].data(), 12) == 0)
             continue;  // reported already
-        std::string text = "Error: duplicate volume name ";
-        text.append(names[i].data(), 11);
-        show_message(text);
+        show_message("Error: duplicate volume name " + shown(std::string(names[i].data(), 11)));
     }
 }
 
@@ -268,7 +279,7 @@ int ktgmerge_run(int argc, char** argv)
     // category 1, category 2.
     int last = argc - 1;
     if (last > 6) {
-        show_message(std::string("Extra command line parameter(s) starting with ") + argv[7] + " ignored");
+        show_message(std::string("Extra command line parameter(s) starting with ") + shown(argv[7]) + " ignored");
         last = 6;
     }
     for (int i = 1; i <= last; ++i) {
@@ -335,7 +346,7 @@ int ktgmerge_run(int argc, char** argv)
         return 0;
     }
     if (dos_file_exists(output_name)) {
-        put_prompt(output_name + " already exists, OK to overwrite it (Y/N)? ");
+        put_prompt(shown(output_name) + " already exists, OK to overwrite it (Y/N)? ");
         if (ask_yes_no(2) != 1) {
             put_line(DONE);
             return 0;
@@ -344,7 +355,7 @@ int ktgmerge_run(int argc, char** argv)
     std::string temp = temporary_name(output_name);
     StreamWriter out;
     if (!out.open(temp)) {
-        show_message("Can't open output file " + output_name);
+        show_message("Can't open output file " + shown(output_name));
         put_line(DONE);
         return 0;
     }
@@ -354,8 +365,12 @@ int ktgmerge_run(int argc, char** argv)
                  "each database, or just hit return if you do not want to do this.\n"
                  "In any case, existing categories will not be overwritten");
     int longest = settings.limits.longestCategory;
-    for (int k = 0; k < category_args; ++k)
+    for (int k = 0; k < category_args; ++k) {
+        // A line end in an argument would split the records it is written
+        // into.
         plan.category[k] = category_arg[k];
+        clean_line(plan.category[k]);
+    }
     for (int k = category_args; k < 2; ++k) {
         put_prompt(k == 0 ? "Enter common category for files from first database:"
                           : "Enter common category for files from second database:");
@@ -380,7 +395,7 @@ int ktgmerge_run(int argc, char** argv)
         out.close();
         dos_remove(temp);
         if (result == CopyResult::ReadError)
-            show_message("Error reading input file " + in[failed_input].name);
+            show_message("Error reading input file " + shown(in[failed_input].name));
         else
             show_message("Error writing output file");
         return 1;
@@ -390,7 +405,7 @@ int ktgmerge_run(int argc, char** argv)
         show_message("Error closing output file");
     } else if (!dos_rename(temp, output_name)) {
         dos_remove(temp);
-        show_message("Can't open output file " + output_name);
+        show_message("Can't open output file " + shown(output_name));
     }
     put_line(DONE);
     return 0;

@@ -9,10 +9,9 @@ int main(int argc, char** argv)
         "ktgmerge",
         "[configuration-file [first-input [second-input [output [category-1 [category-2]]]]]]",
         "Merges two catalogue database files into a third.",
-        "A file-name argument beginning with * keeps the default name; any other is\n"
-        "completed from the default. A category argument - means no common category.\n"
-        "Inputs default to KTGIDIR (or KATALOGR.DIR here), the output to MERGED.DIR\n"
-        "in the same directory.",
+        "A file name is completed from the default. A category argument - means no\n"
+        "common category. Inputs default to KTGIDIR (or KATALOGR.DIR here), the output\n"
+        "to MERGED.DIR in the same directory. Exit code 1 after a bad or damaged input.",
     };
     int code = handle_standard_options(argc, argv, usage);
     if (code >= 0)

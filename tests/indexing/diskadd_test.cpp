@@ -11,6 +11,7 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "indexing/extensions.h"
+#include "platform/memory.h"
 #include "support/disks_tree.h"
 
 namespace {
@@ -118,7 +119,10 @@ TEST_F(Diskadd, ReindexingAsksWhichDiskItIsAndCarriesCommentsOver)
     // The same disk again, one file moved to another directory.
     std::filesystem::rename(tree.path("a/SRC/MAIN.C"), tree.path("a/MAIN.C"));
 
+    settings.autoCategory = 1;
+    settings.autoCategoryString = "AUTO";
     std::string out = run(DISKADD_INDEX, " YN");
+    settings.autoCategory = 0;
     EXPECT_NE(out.find("This looks like a previously cataloged disk, re-index? "), std::string::npos) << out;
     EXPECT_NE(out.find("Volume WORK        replaced "), std::string::npos) << out;
     ASSERT_EQ(catalogue.diskCount, 1);
@@ -127,6 +131,9 @@ TEST_F(Diskadd, ReindexingAsksWhichDiskItIsAndCarriesCommentsOver)
     EXPECT_STREQ(file_at(readme).comment.or_else("(none)"), "keep me");
     EXPECT_STREQ(file_at(readme).category.or_else("(none)"), "docs");
     EXPECT_STREQ(file_at(find("MAIN", "C", 0)).comment.or_else("(none)"), "(none)");
+    // The old category wins over the automatic one; a file without a match
+    // keeps the automatic one.
+    EXPECT_STREQ(file_at(find("MAIN", "C", 0)).category.or_else("(none)"), "AUTO");
 
     // Another disk with the same label: the different-disk question; No ends
     // the whole run and changes nothing.
@@ -213,6 +220,41 @@ TEST_F(Diskadd, CarryOverAcrossAnArchiveWhenSizeAndDateMatch)
     EXPECT_STREQ(file_at(member).comment.or_else("(none)"), "notes comment");
 }
 
+TEST_F(Diskadd, ChangedExtensionsKeepCommentsOnlyWithinTheArchiveAndPictureKinds)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        bool ignore_extension;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"ZIP", "LZH", true, true},  {"ZIP", "LZH", false, false}, {"GIF", "PNG", true, true},
+        {"ZIP", "ARJ", true, false}, {"TXT", "DOC", true, false},  {"ZIP", "ZIP", false, true},
+    };
+    settings.askBeforeReplacing = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        release_catalogue();
+        ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+        std::string from = std::string("a/DOCS/PACK.") + c.from, to = std::string("a/DOCS/PACK.") + c.to;
+        tree.file(from, "");
+        run(DISKADD_INDEX, " N");
+        int old_rec = find("PACK", c.from, 0);
+        ASSERT_GE(old_rec, 0);
+        file_at(old_rec).comment.assign("packed");
+        std::filesystem::rename(tree.path(from), tree.path(to));
+        settings.ignoreArchiveExtension = c.ignore_extension;
+        run(DISKADD_INDEX, " N");
+        settings.ignoreArchiveExtension = 0;
+        ASSERT_EQ(catalogue.diskCount, 1);
+        int new_rec = find("PACK", c.to, 0);
+        ASSERT_GE(new_rec, 0);
+        EXPECT_EQ(file_at(new_rec).comment.present(), c.kept);
+        std::filesystem::remove(tree.path(to));
+    }
+}
+
 TEST_F(Diskadd, AnUnlabelledDiskIsNamedByHandOrLabelled)
 {
     std::filesystem::remove(tree.path("a/.katalogr-label"));
@@ -262,6 +304,18 @@ TEST_F(Diskadd, IgnoringLabelsTheUserNamesEachDisk)
     out = run(DISKADD_NO_LABELS, "N \r");
     EXPECT_NE(out.find("Disk is unlabeled, enter name to use in database: "), std::string::npos);
     EXPECT_EQ(catalogue.diskCount, 2);
+}
+
+TEST_F(Diskadd, LowMemoryKeepsWhatWasReadWarnsAndEndsTheRun)
+{
+    set_free_memory_for_test(3000);
+    std::string out = run(DISKADD_INDEX, " ");
+    set_free_memory_for_test(-1);
+    EXPECT_NE(out.find("Almost out of memory, directory partially processed"), std::string::npos) << out;
+    EXPECT_NE(out.find("Warning, only 3000 bytes of memory left"), std::string::npos) << out;
+    ASSERT_EQ(catalogue.diskCount, 1);  // kept with what was read; drive B never asked
+    EXPECT_EQ(out.find("drive B"), std::string::npos);
+    EXPECT_LT(catalogue.fileCount, 8);
 }
 
 TEST_F(Diskadd, DummyEntries)
@@ -339,11 +393,14 @@ TEST_F(Diskadd, StartingDirectory)
 
     ASSERT_EQ(catalogue.fileCount, 5);
     settings.askBeforeReplacing = 0;
-    settings.indexingStartsFrom = "\\NOWHERE";
-    std::string out = run(DISKADD_INDEX, " ");
-    EXPECT_NE(out.find("Starting subdirectory not found"), std::string::npos);
-    EXPECT_EQ(catalogue.diskCount, 1);
-    EXPECT_EQ(catalogue.fileCount, 5);
+    for (const char* missing : {"\\NOWHERE", "\\DO*"}) {
+        settings.indexingStartsFrom = missing;
+        std::string out = run(DISKADD_INDEX, " ");
+        EXPECT_NE(out.find("Starting subdirectory not found"), std::string::npos) << missing;
+        EXPECT_EQ(catalogue.diskCount, 1);
+        EXPECT_EQ(catalogue.fileCount, 5);
+        EXPECT_EQ(catalogue.subdirCount, 3);
+    }
 }
 
 TEST_F(Diskadd, ADiskErrorDuringTheWalkLeavesNothingOfThatDisk)

@@ -269,6 +269,12 @@ TEST_F(Ktgmerge, CommonCategoriesFillOnlyMissingOnes)
     EXPECT_EQ(merged.files[2].category, "Mine");
     EXPECT_EQ(merged.files[3].category, "Second");
 
+    // A line end in an argument goes no further than the line it ends.
+    ASSERT_EQ(run({cnf(), a(), b(), out(), "One\nline", "-"}, "Y"), 0);
+    ASSERT_TRUE(load(out(), merged));
+    ASSERT_EQ(merged.files.size(), 4u);
+    EXPECT_EQ(merged.files[1].category, "One");
+
     // Typed at the prompts (mixed case kept), the first one empty.
     ASSERT_EQ(run({cnf(), a(), b(), out()}, "Y\rFrom Two\r"), 0) << output();
     EXPECT_NE(output().find("You may specify common categories"), std::string::npos);

@@ -1,0 +1,323 @@
+// katalogr itself indexing a disk of ZIP archives: keys on standard input,
+// the database read back and compared with what unzip lists.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/helpers.h"
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "indexing/extensions.h"
+#include "platform/file.h"
+#include "support/disks_tree.h"
+#include "utilities/dbstream.h"
+
+namespace {
+
+std::string zip_data(const std::string& name)
+{
+    std::ifstream f(std::string(KTG_TEST_DATA) + "/zip/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct Listed {
+    std::string name, ext;
+    uint32_t size;
+    uint16_t date, time;
+};
+
+// The files of a listing made by `unzip -Z -T`, named as the catalogue
+// names them.
+std::vector<Listed> listed_files(const std::string& archive)
+{
+    std::istringstream in(zip_data(archive + ".zipinfo"));
+    std::vector<Listed> list;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '-')
+            continue;
+        std::istringstream f(line);
+        std::string perms, version, os, tx, method, stamp, path;
+        uint32_t size;
+        f >> perms >> version >> os >> size >> tx >> method >> stamp;
+        std::getline(f >> std::ws, path);
+        std::string base = upper(path.substr(path.rfind('/') + 1));
+        std::size_t dot = base.find('.');
+        Listed l;
+        l.name = base.substr(0, std::min<std::size_t>(dot, 8));
+        l.ext = dot == std::string::npos ? "" : base.substr(dot + 1, 3);
+        l.size = size;
+        auto num = [&](std::size_t at, std::size_t n) { return std::stoi(stamp.substr(at, n)); };
+        l.date = dos_date(num(0, 4), num(4, 2), num(6, 2));
+        l.time = dos_time(num(9, 2), num(11, 2), num(13, 2));
+        list.push_back(l);
+    }
+    return list;
+}
+
+bool read_files(const std::string& path, std::vector<StreamFile>& files)
+{
+    StreamReader r;
+    if (r.open(path) != STREAM_OK)
+        return false;
+    StreamDisk d;
+    StreamSubdir s;
+    StreamFile f;
+    for (uint32_t i = 0; i < r.counts().disks; ++i)
+        if (!r.read_disk(d))
+            return false;
+    for (uint32_t i = 0; i < r.counts().subdirs; ++i)
+        if (!r.read_subdir(s))
+            return false;
+    for (uint32_t i = 0; i < r.counts().files; ++i) {
+        if (!r.read_file(f))
+            return false;
+        files.push_back(f);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(ZipProgramRun, IndexingADiskOfArchives)
+{
+    DisksTree tree;
+    tree.dir("run");
+    tree.file("arcs/.katalogr-label", "ARCHIVES\n", 820000000);
+    tree.file("empty/.katalogr-label", "EMPTY\n", 820000000);
+    struct Archive {
+        const char* data;
+        const char* name;
+        const char* ext;
+    };
+    const Archive archives[] = {{"folders.zip", "FOLDERS", "ZIP"}, {"fileid.zip", "FILEID", "ZIP"},
+                                {"fileid_long.zip", "LONGDIZ", "ZIP"}, {"sfx.exe", "SFX", "EXE"}};
+    for (const Archive& a : archives)
+        tree.file(std::string("arcs/") + a.name + "." + a.ext, zip_data(a.data), 820000000);
+    tree.file("arcs/split.z01", zip_data("split.z01"), 820000000);
+    tree.file("arcs/split.zip", zip_data("split.zip"), 820000000);
+
+    set_default_settings();
+    settings.firstIndexingDrive = 'A';
+    settings.secondIndexingDrive = 'B';
+    settings.extractArchiveComments = 1;
+    settings.applyFileIdDiz = 1;
+    set_extension_value(ROW_EXE_ZIP, 1);
+    {
+        DosFile out;
+        ASSERT_TRUE(out.open(tree.path("run/KATALOGR.CNF"), OpenMode::Write));
+        ASSERT_TRUE(write_configuration_stream(out, settings));
+        ASSERT_TRUE(out.close());
+    }
+    set_default_settings();
+
+    // Add disks, start indexing, drive A; the split set's previous disk,
+    // next disk, the disk with FILE_ID.DIZ and the original disk; no disk
+    // from drive B; back, write the database, quit.
+    tree.file("run/keys.txt", "AI " "   x" "NRW\rQ\r");
+    std::string cmd = "cd " + tree.path("run") + " && KTGDRIVE_A=" + tree.path("arcs") + " KTGDRIVE_B=" +
+                      tree.path("empty") + " " + std::string(KTG_BIN_DIR) +
+                      "/katalogr '*' '*' <keys.txt >screen.txt 2>&1";
+    int status = std::system(cmd.c_str());
+    std::string screen = tree.read("run/screen.txt");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    EXPECT_NE(screen.find("SPLIT.ZIP spans disks, insert previous disk"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Insert original disk and hit any key to continue indexing"), std::string::npos);
+    EXPECT_EQ(screen.find("corrupted"), std::string::npos) << screen;
+
+    std::vector<StreamFile> files;
+    ASSERT_TRUE(read_files(tree.path("run/KATALOGR.DIR"), files)) << screen;
+    auto find = [&](const char* name, const char* ext) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (!files[i].member && std::strcmp(files[i].name, name) == 0 && std::strcmp(files[i].ext, ext) == 0)
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (const Archive& a : archives) {
+        SCOPED_TRACE(a.data);
+        int at = find(a.name, a.ext);
+        ASSERT_GE(at, 0);
+        std::size_t next = static_cast<std::size_t>(at) + 1;
+        for (const Listed& l : listed_files(a.data)) {
+            ASSERT_LT(next, files.size());
+            const StreamFile& f = files[next++];
+            EXPECT_TRUE(f.member) << l.name;
+            EXPECT_EQ(f.parent, static_cast<uint32_t>(at)) << l.name;
+            EXPECT_EQ(f.name, l.name);
+            EXPECT_EQ(f.ext, l.ext);
+            EXPECT_EQ(f.size, l.size) << l.name;
+            EXPECT_EQ(f.date, l.date) << l.name;
+            EXPECT_EQ(f.time, l.time) << l.name;
+        }
+        EXPECT_TRUE(next == files.size() || !files[next].member);
+    }
+    int readme = -1, diz = -1;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (std::strcmp(files[i].name, "README") == 0 && files[i].member && readme < 0)
+            readme = static_cast<int>(i);
+        if (std::strcmp(files[i].name, "FILE_ID") == 0 && files[i].parent == static_cast<uint32_t>(find("FILEID", "ZIP")))
+            diz = static_cast<int>(i);
+    }
+    ASSERT_GE(readme, 0);
+    EXPECT_EQ(files[readme].comment, "Read me first");
+    ASSERT_GE(diz, 0);
+    EXPECT_EQ(files[diz].comment.substr(0, 11), "TOOLKIT 2.1");
+    int split = find("SPLIT", "ZIP");
+    ASSERT_GE(split, 0);
+    std::size_t members = 0;
+    for (const StreamFile& f : files)
+        members += f.member && f.parent == static_cast<uint32_t>(split);
+    EXPECT_EQ(members, 301u);
+}
+
+namespace {
+
+std::string quoted(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string command_output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ZipProgramRun, TheTwoCommentsQuestionFullScreen)
+{
+    if (std::system("command -v tmux > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tmux is not installed";
+    DisksTree tree;
+    tree.dir("run");
+    tree.file("arcs/.katalogr-label", "ARCHIVES\n", 820000000);
+    tree.file("empty/.katalogr-label", "EMPTY\n", 820000000);
+    tree.file("arcs/FILEID.ZIP", zip_data("fileid.zip"), 820000000);
+    set_default_settings();
+    settings.firstIndexingDrive = 'A';
+    settings.secondIndexingDrive = 'B';
+    settings.extractArchiveComments = 1;
+    settings.applyFileIdDiz = 2;  // to the archive, which has its own comment
+    {
+        DosFile out;
+        ASSERT_TRUE(out.open(tree.path("run/KATALOGR.CNF"), OpenMode::Write));
+        ASSERT_TRUE(write_configuration_stream(out, settings));
+        ASSERT_TRUE(out.close());
+    }
+    set_default_settings();
+
+    const std::string tmux = "tmux -L ktg-zip-" + std::to_string(::getpid()) + " ";
+    std::string start = tmux + "new-session -d -x 80 -y 25 " +
+                        quoted("cd " + quoted(tree.path("run")) + " && TERM=xterm KTGDISP=V KTGDRIVE_A=" +
+                               quoted(tree.path("arcs")) + " KTGDRIVE_B=" + quoted(tree.path("empty")) + " exec " +
+                               quoted(std::string(KTG_BIN_DIR) + "/katalogr") + " '*' '*'");
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    auto screen = [&] { return command_output(tmux + "capture-pane -p"); };
+    auto wait_for = [&](const std::string& text) {
+        for (int i = 0; i < 100; ++i) {
+            if (screen().find(text) != std::string::npos)
+                return true;
+            ::usleep(100000);
+        }
+        return false;
+    };
+    auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
+    std::string question;
+    // The start-up notices each wait for a key on a terminal.
+    bool ok = false;
+    std::size_t answered = 0;
+    for (int i = 0; i < 100 && !ok; ++i) {
+        std::string now = screen();
+        ok = now.find("Katalogr Main Menu") != std::string::npos;
+        std::size_t waiting = 0;
+        for (std::size_t at = now.find("any key"); at != std::string::npos; at = now.find("any key", at + 1))
+            ++waiting;
+        if (!ok && waiting > answered) {
+            keys("Enter");
+            answered = waiting;
+        }
+        ::usleep(100000);
+    }
+    if (ok) {
+        keys("A");
+        ok = wait_for("Katalogr Indexing Menu");
+    }
+    if (ok) {
+        keys("I");
+        ok = wait_for("read next disk from drive A");
+    }
+    if (ok) {
+        keys("Space");
+        ok = wait_for("Enter selection 1,2,3,4 or ESC:");
+        question = screen();
+    }
+    if (ok) {
+        keys("2");
+        ok = wait_for("read next disk from drive B");
+    }
+    if (ok) {
+        keys("N");
+        ok = wait_for("Katalogr Indexing Menu");
+    }
+    if (ok) {
+        keys("R");
+        ok = wait_for("Katalogr Main Menu");
+    }
+    if (ok) {
+        keys("W");
+        ok = wait_for("KATALOGR.DIR");
+    }
+    if (ok) {
+        keys("Enter");
+        ::usleep(500000);
+        keys("Q");
+        ok = wait_for("Return to DOS");
+    }
+    if (ok)
+        keys("Enter");
+    ::usleep(500000);
+    std::string last = screen();
+    std::system((tmux + "kill-server > /dev/null 2>&1").c_str());
+    ASSERT_TRUE(ok) << last;
+    // The first line of the question may have scrolled out of the few rows
+    // below the menu box.
+    EXPECT_NE(question.find("1. Archive comment of the toolkit"), std::string::npos) << question;
+    EXPECT_NE(question.find("2. TOOLKIT 2.1"), std::string::npos) << question;
+    EXPECT_NE(question.find("4. Stop asking"), std::string::npos) << question;
+
+    std::vector<StreamFile> files;
+    ASSERT_TRUE(read_files(tree.path("run/KATALOGR.DIR"), files)) << last;
+    bool found = false;
+    for (const StreamFile& f : files)
+        if (std::strcmp(f.name, "FILEID") == 0 && !f.member) {
+            found = true;
+            EXPECT_EQ(f.comment.substr(0, 11), "TOOLKIT 2.1");
+        }
+    EXPECT_TRUE(found);
+}
