@@ -167,11 +167,16 @@ int reallocate(int mode)
     limits.maxSubdirs = std::min(limits.maxSubdirs, MAX_TABLE_ENTRIES);
     limits.maxDisks = std::min(limits.maxDisks, MAX_TABLE_ENTRIES);
 
-    catalogue.files = table_block<FileRecord>(limits.maxFiles);
+    // One slot more than the limit in the file and subdirectory tables: a
+    // loaded database may fill every slot, and the producers still fill the
+    // scratch slot at the count before the commit refuses it. The
+    // subdirectory table always holds "Root" besides, whatever limit a
+    // configuration file asks for.
+    catalogue.files = table_block<FileRecord>(limits.maxFiles + 1u);
     if (catalogue.files)
         catalogue.selection = table_block<uint16_t>(limits.maxFiles);
     if (catalogue.selection)
-        catalogue.subdirs = table_block<SubdirEntry>(limits.maxSubdirs);
+        catalogue.subdirs = table_block<SubdirEntry>(std::max<unsigned>(limits.maxSubdirs, 1) + 1u);
     if (catalogue.subdirs)
         catalogue.disks = table_block<DiskRecord>(limits.maxDisks);
     if (!catalogue.disks) {

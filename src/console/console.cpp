@@ -766,8 +766,15 @@ int show_message(std::string_view text, int flags)
     else
         put_emphasis(text);
     clear_to_eol();
-    if (console.stdin_redirected || (flags & MSG_NO_WAIT))
+    if (flags & MSG_NO_WAIT)
         return 0;
+    if (console.stdin_redirected) {
+        // A scripted run never waits, but the message still ends its line as
+        // it does after the key, so the next prompt does not run on into it.
+        if (!(flags & MSG_BOTTOM))
+            new_line(OUT_SCREEN);
+        return 0;
+    }
     if (console.dos_prompts)
         put_prompt(" - hit any key");
     else

@@ -383,3 +383,31 @@ TEST_F(CatalogueTest, NewConfigurationForAMergeAsksBeforeDroppingTheData)
     mergeRequested = false;
     std::remove(path.c_str());
 }
+
+// A database may fill every slot of a table; the producers still fill their
+// scratch slot before the commit refuses it, and tiny limits from a
+// configuration file still leave room for "Root" and the scratch slots.
+TEST_F(CatalogueTest, FullOrTinyTablesStillHaveTheirScratchSlots)
+{
+    struct Case {
+        uint16_t files, subdirs;
+    };
+    const Case cases[] = {{3, 2}, {1, 1}, {0, 0}};
+    for (const Case& c : cases) {
+        allocate(c.files, c.subdirs, 1);
+        catalogue.fileCount = c.files;  // as the loader leaves a full table
+        ASSERT_GE(catalogue.subdirCount, 1);
+        if (c.subdirs > 1)
+            catalogue.subdirCount = c.subdirs;
+        EXPECT_EQ(add_file("OVER", 0, "dropped"), 1) << c.files;
+        EXPECT_EQ(catalogue.fileCount, c.files);
+        const uint16_t subdirs = catalogue.subdirCount;
+        next_subdir_slot().path.assign("\\OVER");
+        EXPECT_EQ(commit_subdir_entry(), 1) << c.subdirs;
+        EXPECT_EQ(catalogue.subdirCount, subdirs);
+        catalogue.fileCount = 0;
+        catalogue.subdirCount = 1;
+        release_catalogue();
+        catalogue_limits().maxFiles = 10;  // force the next reallocation
+    }
+}

@@ -186,9 +186,13 @@ TEST(ConsoleMessages, RedirectedInputNeverWaits)
     console.stdin_redirected = true;
     console_script_keys("xyz");
     EXPECT_EQ(show_message("Done"), 0);
+    // The line still ends as after the key, so what follows starts afresh.
+    put_text("Next prompt:");
     EXPECT_EQ(show_message("Bottom", MSG_BOTTOM), 0);
     EXPECT_EQ(console_script_remaining(), 3u);
-    EXPECT_EQ(console_captured_text().find("hit any key"), std::string::npos);
+    std::string text = console_captured_text();
+    EXPECT_EQ(text.find("hit any key"), std::string::npos);
+    EXPECT_NE(text.find("Done\nNext prompt:"), std::string::npos) << text;
 }
 
 TEST(ConsoleMessages, ReturnToMenuIgnoresArrowsAndWhatFlushesTypeAhead)
