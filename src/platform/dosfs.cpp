@@ -751,12 +751,15 @@ void dos_date_time(int64_t seconds, uint16_t& date, uint16_t& time)
 {
     time_t t = static_cast<time_t>(seconds);
     struct tm tm {};
-    if (!localtime_r(&t, &tm) || tm.tm_year + 1900 < 1980) {
+    const bool known = localtime_r(&t, &tm) != nullptr;
+    // A time too far off for the calendar lies beyond whichever end it is
+    // nearer to.
+    if ((!known && seconds < 0) || (known && tm.tm_year < 1980 - 1900)) {
         date = (1 << 5) | 1;
         time = 0;
         return;
     }
-    if (tm.tm_year + 1900 > 2107) {
+    if (!known || tm.tm_year > 2107 - 1900) {
         date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
         time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
         return;

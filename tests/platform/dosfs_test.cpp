@@ -119,6 +119,13 @@ TEST(DosDateTime, WordsAndClamps)
     dos_date_time(local_time(2200, 1, 1, 0, 0, 0), d, t);
     EXPECT_EQ(d, 0xFF9F);  // 31 December 2107
     EXPECT_EQ(t, 0xBF7D);  // 23:59:58
+    // Times beyond what the calendar can hold clamp to the nearer end.
+    dos_date_time(INT64_C(1) << 60, d, t);
+    EXPECT_EQ(d, 0xFF9F);
+    EXPECT_EQ(t, 0xBF7D);
+    dos_date_time(-(INT64_C(1) << 60), d, t);
+    EXPECT_EQ(d, 0x21);
+    EXPECT_EQ(t, 0);
 }
 
 TEST(Drives, LettersMapToDirectoriesAndUnsetOnesAreUnknown)
