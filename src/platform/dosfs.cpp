@@ -1049,7 +1049,11 @@ bool write_volume_label(char letter, const std::string& text)
     // Written beside and renamed over, so a failed write leaves the old label.
     std::string final_path = join(dir, LABEL_FILE_NAME);
     std::string temp_path = join(dir, LABEL_TEMP_NAME);
-    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The stick is outside data: whatever stands under the temporary name
+    // (a link to one of the user's files, say) is removed, never written
+    // through.
+    ::unlink(temp_path.c_str());
+    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         record_disk_error(errno, true);
         return false;

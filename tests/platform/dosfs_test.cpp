@@ -375,6 +375,19 @@ TEST(VolumeLabelFile, ReadWritePadAndUpperCase)
     EXPECT_EQ(vl.label, "A [2JB \x9b   ");
 }
 
+TEST(VolumeLabelFile, WritingNeverFollowsLinksOnTheDisk)
+{
+    DisksTree tree;
+    tree.dir("stick");
+    tree.map_drive('C', "stick");
+    tree.file("precious.txt", "keep me\n");
+    tree.symlink("../precious.txt", "stick/.katalogr-label.new");
+    tree.symlink("../precious.txt", "stick/.katalogr-label");
+    ASSERT_TRUE(write_volume_label('C', "NEW"));
+    EXPECT_EQ(tree.read("precious.txt"), "keep me\n");
+    EXPECT_EQ(tree.read("stick/.katalogr-label"), "NEW\n");
+}
+
 TEST(VolumeLabelFile, UnwritableDriveFails)
 {
     DisksTree tree;
