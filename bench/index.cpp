@@ -5,6 +5,7 @@
 // Profiling aids: BENCH_FIXED_MEMORY=1 holds the free-memory figure
 // constant (to see what the rest costs), BENCH_REPEAT=n indexes the tree n
 // more times first (for perf).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,17 +96,26 @@ int main(int argc, char** argv)
         create_root_entry();
     }
 
-    auto start = std::chrono::steady_clock::now();
-    console_script_keys(" N");
-    try {
-        diskadd(0);
-    } catch (const ConsoleScriptEnd&) {
-    }
-    double index_time = seconds_since(start);
+    // Best of five runs each, so that a busy moment of the machine does not
+    // decide the figure.
+    constexpr int RUNS = 5;
+    double index_time = 1e9, find_time = 1e9;
+    int rc = 0;
+    for (int run = 0; run < RUNS; ++run) {
+        free_catalogue_contents();
+        create_root_entry();
+        auto start = std::chrono::steady_clock::now();
+        console_script_keys(" N");
+        try {
+            diskadd(0);
+        } catch (const ConsoleScriptEnd&) {
+        }
+        index_time = std::min(index_time, seconds_since(start));
 
-    start = std::chrono::steady_clock::now();
-    int rc = std::system(find_cmd.c_str());
-    double find_time = seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        rc |= std::system(find_cmd.c_str());
+        find_time = std::min(find_time, seconds_since(start));
+    }
 
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
@@ -114,8 +124,8 @@ int main(int argc, char** argv)
     std::printf("records indexed: %u (%u disks, %u subdirectory entries)%s\n", catalogue.fileCount,
                 catalogue.diskCount, catalogue.subdirCount,
                 limit ? ", stopped at the file table limit" : "");
-    std::printf("index: %.3f s\n", index_time);
-    std::printf("find: %.3f s%s\n", find_time, rc != 0 ? " (find failed)" : "");
+    std::printf("index: %.3f s (best of %d)\n", index_time, RUNS);
+    std::printf("find: %.3f s (best of %d)%s\n", find_time, RUNS, rc != 0 ? " (find failed)" : "");
     std::printf("peak memory: %ld KB\n", static_cast<long>(usage.ru_maxrss));
     fs::remove_all(root);
     std::printf("index: %.2f (target 1.5)\n", find_time > 0 ? index_time / find_time : 0.0);

@@ -4,6 +4,13 @@
 // scanned file and the reader is called as the directory scan calls it. The
 // first byte chooses the setting (0-2), whether comments are extracted and,
 // for readers of self-extracting programs, whether the file is an EXE.
+//
+// The readers live in the library, so it must carry the coverage
+// instrumentation too:
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKTG_FUZZ=ON -DKTG_SANITIZE=ON \
+//       -DKTG_TESTS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+//   build-fuzz/bin/fuzz_arjadd -max_total_time=600 -timeout=10 CORPUS tests/data/archives
+// (each seed's first byte is then read as the control byte).
 
 #include <cstddef>
 #include <cstdint>

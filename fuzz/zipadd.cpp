@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -20,6 +21,12 @@ std::string folder;
 
 void answer_escape() {}  // out of answers: every further key reads as Esc
 
+void remove_folder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -27,6 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::cerr.rdbuf(nullptr);
     char tmpl[] = "/tmp/ktgfuzzzip.XXXXXX";
     folder = ::mkdtemp(tmpl);
+    std::atexit(remove_folder);
     ::setenv("KTGDRIVE_F", folder.c_str(), 1);
     console_test_reset();
     set_end_of_input_handler(answer_escape);

@@ -653,7 +653,7 @@ std::string dos_current_directory(char letter)
 
 // ---- paths ----------------------------------------------------------------
 
-std::string host_path(const std::string& dos_path, bool for_create)
+std::string host_path(const std::string& dos_path, bool /*for_create*/)
 {
     char letter = path_drive(dos_path);
     std::string rest = letter ? dos_path.substr(2) : dos_path;
@@ -704,7 +704,6 @@ std::string host_path(const std::string& dos_path, bool for_create)
             // Not there: the rest keeps the name as given (a new file is
             // created under it).
             resolving = false;
-            (void)for_create;
             real = cp437_to_utf8(comp);
         }
         marks.push_back(cur.size());

@@ -38,10 +38,12 @@ std::string dos_current_directory(char letter);
 
 // Turns a DOS-style path into the host path it names. Each component is
 // looked up by exact name first, then case-insensitively by real name, then
-// by short name. `for_create`: the last component may not exist yet and is
-// then kept as given (converted from CP437 to UTF-8). A component that does
-// not resolve is kept as given, so opening it fails in the usual way. An
-// unknown drive letter gives a path that never exists.
+// by short name. A component that does not resolve is kept as given
+// (converted from CP437 to UTF-8), and so are the ones after it: a new file
+// is created under the name as given, and opening a missing one fails in the
+// usual way. `for_create` tells that the caller means to create the last
+// component; resolution is the same either way. An unknown drive letter gives
+// a path that never exists.
 std::string host_path(const std::string& dos_path, bool for_create);
 
 // ---- directory search (find first / find next) ----------------------------

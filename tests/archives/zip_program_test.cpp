@@ -2,7 +2,9 @@
 // the database read back and compared with what unzip lists.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -181,4 +183,141 @@ TEST(ZipProgramRun, IndexingADiskOfArchives)
     for (const StreamFile& f : files)
         members += f.member && f.parent == static_cast<uint32_t>(split);
     EXPECT_EQ(members, 301u);
+}
+
+namespace {
+
+std::string quoted(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string command_output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ZipProgramRun, TheTwoCommentsQuestionFullScreen)
+{
+    if (std::system("command -v tmux > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tmux is not installed";
+    DisksTree tree;
+    tree.dir("run");
+    tree.file("arcs/.katalogr-label", "ARCHIVES\n", 820000000);
+    tree.file("empty/.katalogr-label", "EMPTY\n", 820000000);
+    tree.file("arcs/FILEID.ZIP", zip_data("fileid.zip"), 820000000);
+    set_default_settings();
+    settings.firstIndexingDrive = 'A';
+    settings.secondIndexingDrive = 'B';
+    settings.extractArchiveComments = 1;
+    settings.applyFileIdDiz = 2;  // to the archive, which has its own comment
+    {
+        DosFile out;
+        ASSERT_TRUE(out.open(tree.path("run/KATALOGR.CNF"), OpenMode::Write));
+        ASSERT_TRUE(write_configuration_stream(out, settings));
+        ASSERT_TRUE(out.close());
+    }
+    set_default_settings();
+
+    const std::string tmux = "tmux -L ktg-zip-" + std::to_string(::getpid()) + " ";
+    std::string start = tmux + "new-session -d -x 80 -y 25 " +
+                        quoted("cd " + quoted(tree.path("run")) + " && TERM=xterm KTGDISP=V KTGDRIVE_A=" +
+                               quoted(tree.path("arcs")) + " KTGDRIVE_B=" + quoted(tree.path("empty")) + " exec " +
+                               quoted(std::string(KTG_BIN_DIR) + "/katalogr") + " '*' '*'");
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    auto screen = [&] { return command_output(tmux + "capture-pane -p"); };
+    auto wait_for = [&](const std::string& text) {
+        for (int i = 0; i < 100; ++i) {
+            if (screen().find(text) != std::string::npos)
+                return true;
+            ::usleep(100000);
+        }
+        return false;
+    };
+    auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
+    std::string question;
+    // The start-up notices each wait for a key on a terminal.
+    bool ok = false;
+    std::size_t answered = 0;
+    for (int i = 0; i < 100 && !ok; ++i) {
+        std::string now = screen();
+        ok = now.find("Katalogr Main Menu") != std::string::npos;
+        std::size_t waiting = 0;
+        for (std::size_t at = now.find("any key"); at != std::string::npos; at = now.find("any key", at + 1))
+            ++waiting;
+        if (!ok && waiting > answered) {
+            keys("Enter");
+            answered = waiting;
+        }
+        ::usleep(100000);
+    }
+    if (ok) {
+        keys("A");
+        ok = wait_for("Katalogr Indexing Menu");
+    }
+    if (ok) {
+        keys("I");
+        ok = wait_for("read next disk from drive A");
+    }
+    if (ok) {
+        keys("Space");
+        ok = wait_for("Enter selection 1,2,3,4 or ESC:");
+        question = screen();
+    }
+    if (ok) {
+        keys("2");
+        ok = wait_for("read next disk from drive B");
+    }
+    if (ok) {
+        keys("N");
+        ok = wait_for("Katalogr Indexing Menu");
+    }
+    if (ok) {
+        keys("R");
+        ok = wait_for("Katalogr Main Menu");
+    }
+    if (ok) {
+        keys("W");
+        ok = wait_for("KATALOGR.DIR");
+    }
+    if (ok) {
+        keys("Enter");
+        ::usleep(500000);
+        keys("Q");
+        ok = wait_for("Return to DOS");
+    }
+    if (ok)
+        keys("Enter");
+    ::usleep(500000);
+    std::string last = screen();
+    std::system((tmux + "kill-server > /dev/null 2>&1").c_str());
+    ASSERT_TRUE(ok) << last;
+    // The first line of the question may have scrolled out of the few rows
+    // below the menu box.
+    EXPECT_NE(question.find("1. Archive comment of the toolkit"), std::string::npos) << question;
+    EXPECT_NE(question.find("2. TOOLKIT 2.1"), std::string::npos) << question;
+    EXPECT_NE(question.find("4. Stop asking"), std::string::npos) << question;
+
+    std::vector<StreamFile> files;
+    ASSERT_TRUE(read_files(tree.path("run/KATALOGR.DIR"), files)) << last;
+    bool found = false;
+    for (const StreamFile& f : files)
+        if (std::strcmp(f.name, "FILEID") == 0 && !f.member) {
+            found = true;
+            EXPECT_EQ(f.comment.substr(0, 11), "TOOLKIT 2.1");
+        }
+    EXPECT_TRUE(found);
 }

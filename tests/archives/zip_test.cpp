@@ -633,3 +633,31 @@ TEST_F(ZipReader, DamagedDirectories)
                   c.result == READER_DAMAGED);
     }
 }
+
+TEST_F(ZipReader, OldArchivesAreListed)
+{
+    auto fixture = [](const char* name) {
+        std::ifstream f(std::string(KTG_SHARED_FIXTURES) + "/legacy/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    };
+    std::string shrunk = fixture("SHRUNK.ZIP"), imploded = fixture("imploding-4Kdict-2trees.zip");
+    if (shrunk.empty() || imploded.empty())
+        GTEST_SKIP() << "shared fixtures absent";
+    ASSERT_EQ(run("SHRUNK.ZIP", shrunk), READER_DONE);
+    auto list = members();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0]->name, "TEST1");
+    EXPECT_STREQ(list[0]->ext, "XML");
+    EXPECT_EQ(list[0]->size, 76u);
+    EXPECT_EQ(list[0]->date, dos_date(2012, 2, 27));
+    EXPECT_EQ(list[0]->time, dos_time(12, 54, 30));
+    EXPECT_STREQ(list[1]->name, "TEST2");
+    EXPECT_EQ(list[1]->size, 81u);
+
+    ASSERT_EQ(run("IMPLODE.ZIP", imploded), READER_DONE);
+    const FileRecord* header = member("HEADER", "TXT");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->size, 818u);
+    EXPECT_EQ(header->date, dos_date(2006, 9, 2));
+    EXPECT_EQ(header->time, dos_time(22, 42, 12));
+}

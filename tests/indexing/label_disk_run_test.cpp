@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "platform/file.h"
 #include "support/disks_tmux.h"
 #include "support/disks_tree.h"
 
@@ -13,6 +16,17 @@ namespace {
 
 // Both file names given (as the defaults), so start-up asks for neither.
 const std::string KATALOGR = disks_quoted(std::string(KTG_BIN_DIR) + "/katalogr") + " '*' '*'";
+
+// The default configuration in the run's directory: with it and both file
+// names given, start-up asks nothing.
+void write_default_configuration(const DisksTree& tree)
+{
+    set_default_settings();
+    DosFile out;
+    ASSERT_TRUE(out.open(tree.path("work/KATALOGR.CNF"), OpenMode::Write));
+    ASSERT_TRUE(write_configuration_stream(out, settings));
+    ASSERT_TRUE(out.close());
+}
 
 std::string in_tree(const DisksTree& tree)
 {
@@ -27,6 +41,7 @@ TEST(LabelDiskRun, ScriptedKeysWriteThenChangeTheLabel)
     DisksTree tree;
     tree.dir("stick");
     tree.dir("work");
+    write_default_configuration(tree);
     // Main menu A (add or label disks), L (label disk), the name, then back
     // out and quit.
     tree.file("keys1", "alMyStick\r\x1b\x1bqy");
@@ -49,8 +64,8 @@ TEST(LabelDiskRun, FullScreenInTmux)
     DisksTree tree;
     tree.dir("stick");
     tree.dir("work");
+    write_default_configuration(tree);
     DisksTmux run(in_tree(tree) + "KTGDISP=V exec " + KATALOGR);
-    // Start-up reports the missing configuration file and waits for a key.
     bool ok = run.wait_for("Katalogr Main Menu", true);
     if (ok) {
         run.send("a");
@@ -76,6 +91,7 @@ TEST(ListingRun, WholePagesBetweenMoreStopsInTmux)
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
     tree.dir("work");
+    write_default_configuration(tree);
     for (int i = 10; i < 40; ++i)
         tree.file("stick/DIR" + std::to_string(i) + "/FILE" + std::to_string(i) + ".TXT", "x");
     DisksTmux run(in_tree(tree) + "KTGDISP=V exec " + KATALOGR);

@@ -266,6 +266,29 @@ TEST(DosSearch, LabelFileIsTheVolumeEntryOnly)
     EXPECT_EQ(label[0].time, (7 << 11) | (8 << 5) | 5);
 }
 
+TEST(DosSearch, ReadOnlyFromTheWritePermission)
+{
+    DisksTree tree;
+    tree.map_drive('C');
+    tree.file("ro.txt");
+    tree.file("rw.txt");
+    ::chmod(tree.path("ro.txt").c_str(), 0444);
+    auto e = search("C:\\*.*", 0);
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].attrib, DOS_ATTR_ARCHIVE | DOS_ATTR_READONLY);
+    EXPECT_EQ(e[1].attrib, DOS_ATTR_ARCHIVE);
+}
+
+TEST(HostPath, NewNamesInCp437BecomeUtf8)
+{
+    DisksTree tree;
+    tree.map_drive('C');
+    // E-acute is 0x90 in CP437, C3 89 in UTF-8.
+    EXPECT_EQ(host_path("C:\\\x90T\x90.TXT", true), tree.root() + "/\xc3\x89T\xc3\x89.TXT");
+    tree.file("\xc3\xa9t\xc3\xa9.txt", "x");
+    EXPECT_EQ(host_path("C:\\\x90T\x90.TXT", false), tree.root() + "/\xc3\xa9t\xc3\xa9.txt");
+}
+
 TEST(DosSearch, AttributeSourceOverridesBits)
 {
     DisksTree tree;

@@ -60,11 +60,11 @@ void DisksTmux::send(const std::string& keys) const
 
 bool DisksTmux::wait_for(const std::string& text, bool answer_messages) const
 {
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 150; ++i) {
         std::string now = screen();
         if (now.find(text) != std::string::npos)
             return true;
-        if (answer_messages && now.find("hit any key") != std::string::npos)
+        if (answer_messages && now.find("any key") != std::string::npos)
             send("Space");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

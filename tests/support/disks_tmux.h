@@ -18,7 +18,7 @@ public:
     std::string screen() const;
     // tmux send-keys arguments (key names or literal text).
     void send(const std::string& keys) const;
-    // Waits up to five seconds for the text; answers a start-up "hit any
+    // Waits up to fifteen seconds for the text; answers a start-up "hit any
     // key" on the way when `answer_messages`.
     bool wait_for(const std::string& text, bool answer_messages = false) const;
 

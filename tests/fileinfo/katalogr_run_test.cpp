@@ -1,0 +1,75 @@
+// katalogr itself, keys on standard input: a disk of pictures is indexed and
+// saved, and the descriptions are in the database file.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fileinfo/fileinfo_fixture.h"
+#include "support/disks_tmux.h"
+#include "support/disks_tree.h"
+
+TEST(KatalogrIndexingRun, PicturesGetTheirDescriptionsAsCategories)
+{
+    DisksTree tree;
+    const std::string data = fileinfo_data_dir() + "/";
+    tree.file("disk/.katalogr-label", "PICS\n");
+    tree.file("disk/GREY.GIF", read_whole_file(data + "gif_grey.gif"));
+    tree.file("disk/PHOTO.JPG", read_whole_file(data + "jpg_colour.jpg"));
+    tree.file("disk/PROG.JPG", read_whole_file(data + "jpg_progressive.jpg"));
+    tree.file("disk/SCAN.TIF", read_whole_file(data + "tif_be_grey.tif"));
+    tree.file("disk/EMPTY.GIF", "");
+    // Sound rows are off until configured.
+    tree.file("disk/TUNE.WAV", read_whole_file(data + "wav_mono11k.wav"));
+    tree.dir("home");
+    // Without a configuration file the database name is asked: keep it.
+    // Index drive A (space), stop, back to the main menu, write the database
+    // under its default name, quit.
+    tree.file("keys", "\rAI xRW\rQY");
+    const std::string cmd = "cd '" + tree.path("home") + "' && env -u KTGICNF -u KTGIDIR -u KTGDISP KTGDRIVE_A='" +
+                            tree.path("disk") + "' '" + std::string(KTG_BIN_DIR) + "/katalogr' '*' '*' < ../keys > ../out 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string out = tree.read("out");
+    EXPECT_NE(out.find("A:\\PROG.JPG is corrupted or not a JPG image\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("EMPTY.GIF"), std::string::npos) << out;
+
+    const std::string db = tree.read("home/KATALOGR.DIR");
+    ASSERT_EQ(db.substr(0, 9), "KATALOGR\n");
+    for (const char* line : {"GREY", "C100x50x16, monochrome\n", "PHOTO", "C100x50x24 bits\n", "SCAN",
+                             "C100x50x256, monochrome\n"})
+        EXPECT_NE(db.find(line), std::string::npos) << line;
+    EXPECT_EQ(db.find("WAV, "), std::string::npos);
+    // Records are in name order: PROG.JPG, rejected, has none of its own.
+    const std::size_t prog = db.find("PROG");
+    ASSERT_NE(prog, std::string::npos);
+    EXPECT_EQ(db.substr(prog, db.find("SCAN") - prog).find("x50x"), std::string::npos);
+}
+
+// The same in the full-screen method: the reader's message shows in the
+// scrolling area below the menu while the disk is read.
+TEST(KatalogrIndexingRun, FullScreenShowsTheRejectedFile)
+{
+    if (!DisksTmux::available())
+        GTEST_SKIP() << "tmux is not installed";
+    DisksTree tree;
+    tree.file("disk/.katalogr-label", "PICS\n");
+    tree.file("disk/PROG.JPG", read_whole_file(fileinfo_data_dir() + "/jpg_progressive.jpg"));
+    tree.file("disk/SCAN.TIF", read_whole_file(fileinfo_data_dir() + "/tif_be_grey.tif"));
+    tree.dir("home");
+    DisksTmux t("cd " + disks_quoted(tree.path("home")) + " && env -u KTGICNF -u KTGIDIR -u KTGDISP TERM=xterm KTGDRIVE_A=" +
+                disks_quoted(tree.path("disk")) + " " + disks_quoted(std::string(KTG_BIN_DIR) + "/katalogr"));
+    ASSERT_TRUE(t.wait_for("database file name", true)) << t.screen();
+    t.send("Enter");
+    ASSERT_TRUE(t.wait_for("Katalogr Main Menu", true)) << t.screen();
+    t.send("A");
+    ASSERT_TRUE(t.wait_for("Katalogr Indexing Menu")) << t.screen();
+    t.send("I");
+    ASSERT_TRUE(t.wait_for("Hit space bar")) << t.screen();
+    t.send("Space");
+    EXPECT_TRUE(t.wait_for("A:\\PROG.JPG is corrupted or not a JPG image")) << t.screen();
+    t.send("x");
+    t.send("R");
+    t.send("Q");
+    t.send("Y");
+}
