@@ -1,6 +1,7 @@
 // Short names and DOS pattern matching over arbitrary directory names: every
 // name a filesystem can hold (any bytes but '/' and NUL) must get a valid,
-// unique 8.3 name, and patterns of any bytes must match without faults.
+// unique 8.3 name free of control codes, and patterns of any bytes must
+// match without faults.
 
 #include <algorithm>
 #include <cstddef>
@@ -43,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (s.find_first_of(" *?/\\") != std::string::npos)
             std::abort();
+        // Short names reach the screen: no byte of one may be a control code.
+        for (char ch : s)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+                std::abort();
     }
     for (std::size_t i = 0; i < names.size() && i < 8; ++i)
         for (const std::string& s : shorts)
