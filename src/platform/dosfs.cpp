@@ -216,7 +216,10 @@ void compute_short_names(const std::vector<std::string>& sorted_names, std::vect
         alias_parts(upper[i], base, ext);
         unsigned& tail_number = next_tail[base + "." + ext];
         for (unsigned k = tail_number + 1;; ++k) {
-            std::string tail = "~" + std::to_string(k);
+            // Appended rather than "~" + number, which GCC 12 mistakes for
+            // an overlapping copy in release builds.
+            std::string tail(1, '~');
+            tail += std::to_string(k);
             std::size_t keep = tail.size() >= 8 ? 0 : std::min(base.size(), 8 - tail.size());
             std::string candidate = base.substr(0, keep) + tail;
             if (!ext.empty())
