@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -36,6 +37,13 @@ inline int fuzz_info_reader(ReaderFn reader, const char* name, const char* ext, 
     static bool ready = false;
     if (!ready) {
         ready = true;
+        // The scratch directory goes when the fuzzer ends (registered after
+        // the directory's name exists, so it runs before that is destroyed).
+        fileinfo_fuzz_directory();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(fileinfo_fuzz_directory(), ec);
+        });
         console_test_reset();
         set_default_settings();
         CatalogueLimits& limits = catalogue_limits();

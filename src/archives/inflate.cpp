@@ -1,9 +1,8 @@
 #include "archives/inflate.h"
 
-#include <iostream>
-
 #include "archives/decode_text.h"
 #include "archives/huffman.h"
+#include "console/console.h"
 
 namespace {
 
@@ -42,11 +41,13 @@ const FixedCodes& get_fixed_codes()
     return fixed_codes;
 }
 
-// A damaged tree is worth a word on the diagnostic stream, as the old
-// decoders gave it; the description is reported by the caller.
+// A damaged tree is worth a word in the running output, as the old
+// decoders gave it; the description is reported by the caller. It goes
+// through the console, so that on the full-screen method it lands in the
+// output area instead of being written over the screen.
 void note(const char* text)
 {
-    std::cerr << text;
+    put_text(text);
 }
 
 struct Inflater {

@@ -323,13 +323,20 @@ void zip64_values(const std::vector<uint8_t>& extra, uint32_t& usize, uint32_t& 
     }
 }
 
-// Name after the last slash, upper-cased, split into the record.
+// Name after the last slash, upper-cased, split into the record. A name
+// that begins with a dot (".ID", ".profile", made on Unix) loses its
+// leading dots first: split as it stands it would have an empty name, and
+// an empty name with the extension ID is what marks a disk's or a
+// directory's own .ID entry, which carries their comments. So ".ID" gives
+// ID with no extension, ".config.yml" gives CONFIG.YML.
 void set_member_name(FileRecord& record, const char* text, std::size_t length, bool utf8)
 {
     std::size_t from = 0;
     for (std::size_t i = 0; i < length; ++i)
         if (text[i] == '/' || text[i] == '\\')
             from = i + 1;
+    while (from < length && text[from] == '.')
+        ++from;
     std::string base = std::string(text + from, length - from);
     if (utf8)
         base = name_as_cp437(base);

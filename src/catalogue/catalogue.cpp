@@ -207,10 +207,9 @@ int allocate_catalogue(int mode)
         getktg(0);
         return 0;
     case ALLOC_NEW_CONFIG:
-        if (getconf(1) != 0) {
-            mergeRequested = false;
-            return 1;
-        }
+        // A configuration file that cannot be read has said why; the
+        // database named after it is loaded all the same.
+        getconf(1);
         // Kept data (the user declined to erase it before a merge) still
         // takes the merge; only a failed allocation ends here.
         if (reallocate(mode) == 2) {

@@ -218,6 +218,14 @@ int Loader::read_files(ByteReader& in)
     std::vector<bool> disk_named(disks_, false);
     unsigned current = D_;
 
+    // Files but no disk to hold them: no disk number the repairs could give
+    // them would point into the disk table, so the file is damaged.
+    if (header_.fileCount > 0 && header_.diskCount == 0) {
+        nf_ = 0;
+        read_error();
+        return 1;
+    }
+
     DbFile f;
     for (unsigned i = 0; i < header_.fileCount; ++i) {
         nf_ = static_cast<int>(i);

@@ -14,16 +14,31 @@ constexpr int CTRL(char letter) { return letter - 64; }
 
 }  // namespace
 
+// The size limits are pointed at the Settings record by build_main_menus().
+MenuItem database_size_limits_menu[] = {
+    menu_title("Database size limits", -10, 1, -24, 0, 22, 14, 1),
+    menu_setting(MK_NUMBER, "Maximum number of Files", 'F', -21, 3, 13, 6, nullptr),
+    menu_setting(MK_NUMBER, "Maximum number of Subdirectories", 'S', -21, 4, 13, 6, nullptr),
+    menu_setting(MK_NUMBER, "Maximum number of Disks", 'D', -21, 5, 13, 6, nullptr),
+    menu_entry(ACTION, "Allocate Memory and display status", 'M', -21, 7, nullptr, ACT_ALLOCATE, 6),
+    menu_setting(MK_BOUNDED_NUMBER, "Longest allowed Comment", 'C', -21, 9, 15, 4, nullptr, nullptr,
+                 MAX_COMMENT_LENGTH),
+    menu_setting(MK_BOUNDED_NUMBER, "Longest allowed category", 'L', -21, 10, 17, 2, nullptr, nullptr,
+                 MAX_CATEGORY_LENGTH),
+    menu_entry(EXIT, "Return to primary configuration menu", 'R', -21, 12, nullptr, ACT_ALLOCATE, 5),
+};
+
 MenuItem primary_configuration_menu[] = {
-    menu_title("Primary Configuration Menu", -13, 1, -20, 0, 19, 10, 1),
-    menu_entry(ACTION, "Keyboard macros", 'K', -12, 3, nullptr, ACT_KEYBOARD_MACROS, 1),
-    menu_entry(ACTION, "Load configuration file", 'L', -12, 5, nullptr, ACT_READ_CONFIG, 0),
-    menu_entry(ACTION, "Save configuration file", 'S', -12, 6, nullptr, ACT_SAVE_CONFIG),
-    menu_entry(EXIT, "Return to previous menu", 'R', -12, 8, nullptr, ACT_ALLOCATE, 5),
+    menu_title("Primary Configuration Menu", -13, 1, -20, 0, 19, 11, 1),
+    menu_entry(SUBMENU, "SiZe limits", 'Z', -12, 3, database_size_limits_menu),
+    menu_entry(ACTION, "Keyboard macros", 'K', -12, 4, nullptr, ACT_KEYBOARD_MACROS, 1),
+    menu_entry(ACTION, "Load configuration file", 'L', -12, 6, nullptr, ACT_READ_CONFIG, 0),
+    menu_entry(ACTION, "Save configuration file", 'S', -12, 7, nullptr, ACT_SAVE_CONFIG),
+    menu_entry(EXIT, "Return to previous menu", 'R', -12, 9, nullptr, ACT_ALLOCATE, 5),
 };
 
 MenuItem edit_database_menu[] = {
-    menu_title("Edit database menu", -9, 1, -21, 0, 20, 17, 1),
+    menu_title("Edit database menu", -9, 1, -23, 0, 22, 17, 1),
     menu_entry(ACTION, "Select files, optionally tag", 'S', -17, 3, nullptr, ACT_PRINT_LISTING, 7),
     menu_entry(ACTION, "Display selected Files for tagging", 'F', -17, 4, nullptr, ACT_PRINT_LISTING, 8),
     menu_entry(ACTION, "Tag all selected files", 'T', -17, 5, nullptr, ACT_TAGGING, 1),
@@ -128,6 +143,14 @@ void build_main_menus()
     link_menu(maintenance_menu, static_cast<int>(std::size(maintenance_menu)));
     link_menu(edit_database_menu, static_cast<int>(std::size(edit_database_menu)));
     link_menu(primary_configuration_menu, static_cast<int>(std::size(primary_configuration_menu)));
+    link_menu(database_size_limits_menu, static_cast<int>(std::size(database_size_limits_menu)));
+
+    CatalogueLimits& limits = settings.limits;
+    database_size_limits_menu[1].target = &limits.maxFiles;
+    database_size_limits_menu[2].target = &limits.maxSubdirs;
+    database_size_limits_menu[3].target = &limits.maxDisks;
+    database_size_limits_menu[5].target = &limits.longestComment;
+    database_size_limits_menu[6].target = &limits.longestCategory;
 
     // Indexing menu: records 8 .. 21 in table order.
     void* targets[] = {

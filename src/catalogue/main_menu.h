@@ -48,6 +48,9 @@ extern MenuItem edit_database_menu[];
 // Reached from three places; leaving it runs ACT_ALLOCATE with mode 5 so
 // changed size limits take effect. Its items are the configuration menus'.
 extern MenuItem primary_configuration_menu[];
+// "Database size limits": also opened once at start-up when the tables could
+// not be allocated, so that smaller limits can be chosen.
+extern MenuItem database_size_limits_menu[];
 
 // Links the tables and points the setting items at their settings (once, at
 // start-up, before the first run_menu).

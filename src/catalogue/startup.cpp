@@ -376,11 +376,9 @@ void katalogr_startup(int argc, char** argv)
     build_main_menus();
     set_menu_idle_hook(main_menu_idle);
     // 18.
-    int allocated = allocate_catalogue(ALLOC_STARTUP);
-    // 19. TEMPORARY until the configuration menus land on main: when the
-    //     tables could not be allocated, the "Database size limits" menu runs
-    //     once here.
-    (void)allocated;
+    // 19. The user chose not to give up: let smaller limits be chosen.
+    if (allocate_catalogue(ALLOC_STARTUP) == 1)
+        run_menu(database_size_limits_menu, false);
 }
 
 void katalogr_main_loop()

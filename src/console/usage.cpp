@@ -33,9 +33,10 @@ int handle_standard_options(int argc, char** argv, const ProgramUsage& usage)
         if (std::strcmp(argv[i], "--help") == 0) {
             std::string text = std::string("Usage: ") + usage.name + " " + usage.arguments + "\n" +
                                usage.description + "\n\n";
+            text += "An argument * keeps the default name.\n";
             if (usage.details)
                 text += std::string(usage.details) + "\n";
-            text += "An argument * keeps the default name.\n\n";
+            text += "\n";
             text += ENVIRONMENT;
             text += "\n  --help     this text\n  --version  the version\n";
             stream_write(text);

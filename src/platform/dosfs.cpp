@@ -297,6 +297,8 @@ uint64_t cache_clock = 0;
 std::string fault_dir;
 int fault_errno = 0;
 AttributeSource attribute_source = nullptr;
+FatAttributeQuery fat_attribute_query = nullptr;
+std::string label_directory = "/dev/disk/by-label";
 
 int64_t ns_of(const timespec& t)
 {
@@ -412,6 +414,21 @@ bool is_fat_filesystem(int dir_fd, uint64_t device)
     return fat;
 }
 
+// The FAT attribute byte the kernel keeps for an entry of a vfat or msdos
+// mount; false when it gives none (the entry then keeps the attributes its
+// name and mode give).
+bool fat_attributes(int dir_fd, const std::string& dir, const std::string& name, bool is_dir, uint32_t& fat)
+{
+    if (fat_attribute_query)
+        return fat_attribute_query(join(dir, name), fat);
+    int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (is_dir ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    bool ok = ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &fat) == 0;
+    ::close(fd);
+    return ok;
+}
+
 // Finds a component in a host directory: real name exactly, then the real
 // name case-insensitively, then the short name. Empty when not found.
 std::string find_component(const std::string& dir, const std::string& comp)
@@ -517,7 +534,7 @@ std::string label_text(const std::string& raw)
         if (ch == '\n' || ch == '\r')
             break;
         unsigned char c = static_cast<unsigned char>(ch);
-        s += c == 0xFF || c < 0x20 ? ' ' : static_cast<char>(dos_upper(c));
+        s += c == 0xFF || c == 0x7F || c < 0x20 ? ' ' : static_cast<char>(dos_upper(c));
         if (s.size() == 11)
             break;
     }
@@ -536,7 +553,7 @@ std::string block_device_label(const std::string& dir)
         return {};
     if (!(sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) || !(sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))
         return {};
-    DIR* h = ::opendir("/dev/disk/by-label");
+    DIR* h = ::opendir(label_directory.c_str());
     if (!h)
         return {};
     std::string found;
@@ -544,7 +561,7 @@ std::string block_device_label(const std::string& dir)
         if (e->d_name[0] == '.')
             continue;
         struct stat dev {};
-        std::string link = std::string("/dev/disk/by-label/") + e->d_name;
+        std::string link = join(label_directory, e->d_name);
         if (::stat(link.c_str(), &dev) != 0 || !S_ISBLK(dev.st_mode))
             continue;
         if (major(dev.st_rdev) != sx.stx_dev_major || minor(dev.st_rdev) != sx.stx_dev_minor)
@@ -734,12 +751,15 @@ void dos_date_time(int64_t seconds, uint16_t& date, uint16_t& time)
 {
     time_t t = static_cast<time_t>(seconds);
     struct tm tm {};
-    if (!localtime_r(&t, &tm) || tm.tm_year + 1900 < 1980) {
+    const bool known = localtime_r(&t, &tm) != nullptr;
+    // A time too far off for the calendar lies beyond whichever end it is
+    // nearer to.
+    if ((!known && seconds < 0) || (known && tm.tm_year < 1980 - 1900)) {
         date = (1 << 5) | 1;
         time = 0;
         return;
     }
-    if (tm.tm_year + 1900 > 2107) {
+    if (!known || tm.tm_year > 2107 - 1900) {
         date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
         time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
         return;
@@ -751,6 +771,16 @@ void dos_date_time(int64_t seconds, uint16_t& date, uint16_t& time)
 void set_attribute_source(AttributeSource source)
 {
     attribute_source = source;
+}
+
+void set_fat_attribute_query(FatAttributeQuery query)
+{
+    fat_attribute_query = query;
+}
+
+void set_label_directory(const std::string& dir)
+{
+    label_directory = dir.empty() ? std::string("/dev/disk/by-label") : dir;
 }
 
 void set_directory_fault(const std::string& host_dir, int error)
@@ -835,7 +865,7 @@ int DosSearch::first(const std::string& pattern, uint8_t attrib, bool directorie
         record_disk_error(e, false);
         return SEARCH_DISK_ERROR;
     }
-    fatAttributes_ = is_fat_filesystem(dirFd_, device_);
+    fatAttributes_ = fat_attribute_query != nullptr || is_fat_filesystem(dirFd_, device_);
     labelPending_ = (attrib & DOS_ATTR_VOLUME) && drive_root;
     return SEARCH_OK;
 }
@@ -911,13 +941,9 @@ bool DosSearch::next(DosDirEntry& entry)
         if (!writable(sx))
             attr |= DOS_ATTR_READONLY;
         if (fatAttributes_) {
-            int fd = ::openat(dirFd_, c.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (is_dir ? O_DIRECTORY : 0));
-            if (fd >= 0) {
-                uint32_t fat = 0;
-                if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &fat) == 0)
-                    attr = static_cast<uint8_t>((fat & 0x27) | (is_dir ? DOS_ATTR_DIRECTORY : 0));
-                ::close(fd);
-            }
+            uint32_t fat = 0;
+            if (fat_attributes(dirFd_, dir_, c.name, is_dir, fat))
+                attr = static_cast<uint8_t>((fat & 0x27) | (is_dir ? DOS_ATTR_DIRECTORY : 0));
         }
         if (attribute_source)
             attr = attribute_source(join(dir_, c.name), attr);
@@ -1023,7 +1049,11 @@ bool write_volume_label(char letter, const std::string& text)
     // Written beside and renamed over, so a failed write leaves the old label.
     std::string final_path = join(dir, LABEL_FILE_NAME);
     std::string temp_path = join(dir, LABEL_TEMP_NAME);
-    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The stick is outside data: whatever stands under the temporary name
+    // (a link to one of the user's files, say) is removed, never written
+    // through.
+    ::unlink(temp_path.c_str());
+    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         record_disk_error(errno, true);
         return false;

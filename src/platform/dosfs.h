@@ -149,6 +149,16 @@ using AttributeSource = uint8_t (*)(const std::string& host_path, uint8_t attrib
 void set_attribute_source(AttributeSource source);
 void set_directory_fault(const std::string& host_dir, int error);
 
+// Test seams for what only a mounted disk gives. The FAT attribute query
+// stands in for the kernel's FAT attribute ioctl (answering false when it
+// gives none for an entry), and every directory searched then counts as a
+// vfat or msdos mount. The label directory replaces /dev/disk/by-label,
+// where udev lists the labels of block devices. nullptr / an empty path
+// restore the real ones.
+using FatAttributeQuery = bool (*)(const std::string& host_path, uint32_t& fat_attributes);
+void set_fat_attribute_query(FatAttributeQuery query);
+void set_label_directory(const std::string& dir);
+
 // ---- free space -----------------------------------------------------------
 
 struct DiskSpace {

@@ -11,6 +11,7 @@
 #include "archives/inflate.h"
 #include "archives/unshrink.h"
 #include "archives/legacy_encoders.h"
+#include "console/console.h"
 
 namespace {
 
@@ -229,9 +230,14 @@ TEST(Inflate, IncompleteTrees)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The note belongs in the running output, never on the standard
+        // error stream, which the full-screen method would have written
+        // over the screen.
+        console_test_reset();
         testing::internal::CaptureStderr();
         Decoded d = decode(INFLATE, dynamic_stream(c.lit, c.dist, c.body));
-        std::string note = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::string note = console_captured_output();
         EXPECT_EQ(d.result, c.result);
         EXPECT_EQ(d.text, c.text);
         EXPECT_EQ(note, c.note);

@@ -527,6 +527,28 @@ std::string hand_zip(const std::vector<HandMember>& members)
 
 }  // namespace
 
+TEST_F(ZipReader, NamesThatBeginWithADotLoseTheirLeadingDots)
+{
+    // DIR/.ID split as it stands would be taken for a directory's .ID entry.
+    ASSERT_EQ(run_data("dotnames.zip"), READER_DONE);
+    std::vector<std::string> names;
+    for (const FileRecord* r : members()) {
+        EXPECT_FALSE(r->is_id_entry());
+        names.push_back(std::string(r->name) + "." + r->ext);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ID.", "PROFILE.", "CONFIG.YML", "README.TXT"}));
+
+    // A name of dots only keeps nothing, and still is no .ID entry.
+    release_catalogue();
+    ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+    ASSERT_EQ(run("DOTS.ZIP", hand_zip({{"A/...", 0, 0, "x", 1}, {"..ID", 0, 0, "x", 1}})), READER_DONE);
+    ASSERT_EQ(members().size(), 2u);
+    EXPECT_STREQ(members()[0]->name, "");
+    EXPECT_STREQ(members()[0]->ext, "");
+    EXPECT_STREQ(members()[1]->name, "ID");
+    EXPECT_STREQ(members()[1]->ext, "");
+}
+
 TEST_F(ZipReader, FileIdDizInTheOldMethods)
 {
     const std::string text = data_bytes("texts/short.txt");

@@ -10,8 +10,10 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/database.h"
+#include "config/config_file.h"
 #include "config/settings.h"
 #include "console/console.h"
+#include "platform/file.h"
 #include "platform/safe_write.h"
 #include "support/disks_tree.h"
 
@@ -83,6 +85,7 @@ protected:
         catalogue.dirty = false;
         mergeRequested = false;
         captures = console_captures();
+        ASSERT_TRUE(captures) << "the console must capture what it shows";
     }
     void TearDown() override
     {
@@ -292,9 +295,10 @@ TEST_F(Database, CutShortAtEveryOffset)
         int nv = n < disks_at ? -1 : n < disks_at + 26 ? 0 : 1;
         int ns = n < subdirs_at + 7 ? -1 : n < files_at ? 0 : 1;
         int nf = n < files_at ? -1 : n < second_file ? 0 : 1;
-        if (n < 9)
-            continue;  // the magic line itself is cut: "not a KATALOGR database"
-        if (captures) {
+        if (n < 8) {
+            // Not even the magic word: no database at all.
+            EXPECT_NE(text().find("IN.DIR is not a KATALOGR database!"), std::string::npos) << n;
+        } else {
             char expect[80];
             std::snprintf(expect, sizeof expect, "Error reading database, nv, ns, nf = %d, %d, %d.", nv, ns, nf);
             EXPECT_NE(text().find(expect), std::string::npos) << n << ": " << text();
@@ -474,6 +478,97 @@ TEST_F(Database, InconsistentSubdirectoryReferenceIsReportedOnce)
         EXPECT_EQ(count(text(), "Inconsistent subdirectory info found starting at disk TWO"), 1u);
         EXPECT_EQ(count(text(), "Contact Quillon for help with data recovery"), 1u);
     }
+}
+
+TEST_F(Database, FilesWithoutADiskAreADamagedFile)
+{
+    // No disk number the repairs could give these files would point into
+    // the disk table. The second file is what the fuzzer found.
+    static const unsigned char found_bytes[] = {
+        0x4b, 0x41, 0x54, 0x41, 0x4c, 0x4f, 0x47, 0x52, 0x0a, 0x00, 0x00, 0x4b, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x20, 0x20, 0x41, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x44, 0x41, 0x54, 0x00, 0x96, 0x5d, 0x89, 0x14, 0x02, 0x42, 0x01,
+        0x00, 0x41, 0x54, 0x41, 0x4c, 0x4f, 0x00, 0x00, 0x01, 0x47, 0x52, 0x0a, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0x01, 0x2d, 0x00, 0x00, 0xa1, 0x00, 0x20, 0x20, 0x58, 0x4e, 0x00, 0x4b};
+    const std::string found(reinterpret_cast<const char*>(found_bytes), sizeof found_bytes);
+    const std::string hand = header(0, 1, 1) + subdir(0, "Root") + file("A", "", 0, 0);
+    const std::string full = header(10, 1, 0) + [] {
+        std::string d;
+        for (int i = 0; i < 10; ++i)
+            d += disk("FULL       ", 1, 1, 0, 0, 0, 'N');
+        return d;
+    }() + subdir(0, "Root");
+    for (const std::string& bytes : {hand, found}) {
+        console_clear_capture();
+        EXPECT_EQ(load(bytes), 1);
+        expect_empty_root();
+        EXPECT_NE(text().find("Error reading database, nv, ns, nf = -1, "), std::string::npos) << text();
+        // Merged behind a full disk table: the catalogue stays as it was.
+        ASSERT_EQ(load(full), 0);
+        EXPECT_EQ(load(bytes, true), 1);
+        EXPECT_EQ(catalogue.diskCount, 10);
+        EXPECT_EQ(catalogue.fileCount, 0);
+    }
+}
+
+// "^G get database and CNF file": a configuration file is chosen, and the
+// database of the same name (extension .DIR) is loaded without a prompt,
+// whether that configuration file could be read or not.
+TEST_F(Database, GetDatabaseAndConfigurationFile)
+{
+    const std::string two = header(1, 1, 1) + disk("SECOND     ", 1, 1, 1, 0, 0, 'N') + subdir(0, "Root") +
+                            file("S", "", 0, 0);
+    put("OTHER.DIR", two);
+    {
+        DosFile out;
+        ASSERT_TRUE(out.open_host(tree.path("OTHER.CNF"), OpenMode::Write));
+        ASSERT_TRUE(write_configuration_stream(out, settings));
+        ASSERT_TRUE(out.close());
+    }
+    put("NOCNF.DIR", ONE_DISK);
+
+    struct Case {
+        const char* config;    // chosen at the prompt
+        bool config_read;
+        const char* database;  // expected to be loaded
+        const char* first_disk;
+    };
+    for (const Case& c : {Case{"OTHER.CNF", true, "OTHER.DIR", "SECOND     "},
+                          Case{"NOCNF.CNF", false, "NOCNF.DIR", "DISK1      "}}) {
+        SCOPED_TRACE(c.config);
+        free_catalogue_contents();
+        create_root_entry();
+        console_clear_capture();
+        configFileName = tree.path(c.config);
+        databaseFileName = tree.path("UNUSED.DIR");
+        console_script_keys("\r");
+        getktg(1);
+        EXPECT_NE(text().find("Enter/edit input configuration file name"), std::string::npos);
+        EXPECT_EQ(text().find("Enter/edit input database file name"), std::string::npos);
+        EXPECT_EQ(text().find("Configuration initialized from file ") != std::string::npos, c.config_read);
+        EXPECT_EQ(databaseFileName, tree.path(c.database));
+        EXPECT_FALSE(databaseNameGiven);
+        ASSERT_EQ(catalogue.diskCount, 1);
+        EXPECT_STREQ(disk_at(0).name, c.first_disk);
+        EXPECT_FALSE(catalogue.dirty);
+    }
+
+    // Disks held and a merge asked for: the chosen database joins them.
+    console_clear_capture();
+    configFileName = tree.path("OTHER.CNF");
+    console_script_keys("Y\r");
+    getktg(1);
+    EXPECT_NE(text().find("Merge with in-memory database? "), std::string::npos);
+    ASSERT_EQ(catalogue.diskCount, 2);
+    EXPECT_STREQ(disk_at(1).name, "SECOND     ");
+    EXPECT_TRUE(catalogue.dirty);
+    EXPECT_FALSE(mergeRequested);
+
+    // Esc at the configuration prompt: nothing is read, the merge is off.
+    console_script_keys("Y\x1b\x1b");
+    getktg(1);
+    EXPECT_EQ(catalogue.diskCount, 2);
+    EXPECT_FALSE(mergeRequested);
 }
 
 }  // namespace

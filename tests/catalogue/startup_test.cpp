@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -261,4 +263,39 @@ TEST(SharedState, SetClockGivesTodayAndTheCrcTableIsZips)
     EXPECT_EQ(crc_table[255], 0x2D02EF8Du);
     EXPECT_EQ(crc32_of("123456789", 9), 0xCBF43926u);
     EXPECT_EQ(sizeof lineBuffer, 1224u);
+}
+
+// Tables too large for the memory left, and the user carries on: start-up
+// opens "Database size limits" once, and smaller limits chosen there are
+// allocated on leaving it.
+TEST_F(StartupTest, FailedAllocationOpensTheSizeLimitsMenu)
+{
+    // Standard input as in a scripted run, so no message waits for a key.
+    int saved_stdin = ::dup(0);
+    int null_fd = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(null_fd, 0);
+    ::dup2(null_fd, 0);
+    ::close(null_fd);
+    release_catalogue();
+    set_free_memory_for_test(1000);
+    std::string cnf = dir_ + "/NONE.CNF", db = dir_ + "/NONE.DIR";
+    char* argv[] = {const_cast<char*>("katalogr"), cnf.data(), db.data(), nullptr};
+    console_script_keys("N" "F5\r" "S5\r" "D5\r" "R");
+    katalogr_startup(3, argv);
+    set_free_memory_for_test(-1);
+    ::dup2(saved_stdin, 0);
+    ::close(saved_stdin);
+
+    std::string text = console_captured_text();
+    EXPECT_NE(text.find("Not enough memory.  Do you want to give up and return to DOS? "), std::string::npos);
+    EXPECT_NE(text.find("Database size limits"), std::string::npos) << text;
+    EXPECT_NE(text.find("Maximum number of Subdirectories"), std::string::npos);
+    EXPECT_EQ(console_script_remaining(), 0u);
+    const CatalogueLimits& limits = catalogue_limits();
+    EXPECT_TRUE(catalogue.allocated());
+    EXPECT_EQ(limits.allocatedFiles, 5);
+    EXPECT_EQ(limits.allocatedSubdirs, 5);
+    EXPECT_EQ(limits.allocatedDisks, 5);
+    EXPECT_EQ(catalogue.subdirCount, 1);
+    release_catalogue();
 }

@@ -20,7 +20,8 @@ namespace {
 std::string run_katalogr(const DisksTree& tree, const std::string& keys, const std::string& args = "'*' '*'")
 {
     tree.file("keys", keys);
-    const std::string cmd = "cd '" + tree.root() + "' && env -u KTGICNF -u KTGIDIR -u KTGDISP '" +
+    const std::string cmd = "cd '" + tree.root() + "' && env -u KTGICNF -u KTGIDIR -u KTGDISP KTGDRIVE_A='" +
+                            tree.path("disk") + "' KTGCLOCK='2024-05-01 10:00:00' '" +
                             std::string(KTG_BIN_DIR) + "/katalogr' " + args + " < keys > out 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return tree.read("out");
@@ -62,12 +63,65 @@ TEST(KatalogrConfigRun, StartupLoadThenWriteKeepsABackup)
                            u16(0) + "Root\n";
     tree.file("KATALOGR.DIR", db);
     std::string out = run_katalogr(tree, "W\rQY");
-    if (out.find("Loading from") == std::string::npos)
-        GTEST_SKIP() << "start-up does not load the database yet";
+    EXPECT_EQ(out.find("Enter/edit input database file name"), std::string::npos) << out;
     EXPECT_NE(out.find("Database load completed"), std::string::npos) << out;
     EXPECT_NE(out.find("Old file renamed " + tree.root() + "/KATALOGR.BAK"), std::string::npos) << out;
     EXPECT_EQ(tree.read("KATALOGR.BAK"), db);
     EXPECT_EQ(tree.read("KATALOGR.DIR"), db);
+}
+
+TEST(KatalogrConfigRun, FailedStartupReadAsksForTheDatabaseNameTheCommandLineGave)
+{
+    DisksTree tree;
+    tree.file("MINE.DIR", "");
+    const std::string out = run_katalogr(tree, "\x1b\x1bQY", "NOSUCH.CNF MINE.DIR");
+    EXPECT_NE(out.find("Configuration file " + tree.root() + "/NOSUCH.CNF not found."), std::string::npos) << out;
+    EXPECT_NE(out.find("Enter/edit input database file name"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Loading from"), std::string::npos) << out;
+}
+
+// What a user does over three sessions: index a directory and write the
+// database; start again and find it loaded, then merge the same file into
+// it; then "^G get database and CNF file" with another configuration file.
+TEST(KatalogrConfigRun, IndexWriteRestartMergeAndGetWithConfiguration)
+{
+    DisksTree tree;
+    default_configuration(tree);
+    tree.dir("disk");
+    tree.file("disk/.katalogr-label", "WORKDISK\n");
+    tree.file("disk/README.TXT", "hello\n");
+    tree.dir("disk/SUB");
+    tree.file("disk/SUB/DATA.BIN", "xyz");
+
+    std::string out = run_katalogr(tree, "AI xRW\rQY");
+    EXPECT_NE(out.find("Ready"), std::string::npos) << out;
+    const std::string saved = tree.read("KATALOGR.DIR");
+    ASSERT_EQ(saved.substr(0, 15), "KATALOGR\n6.01\n" + u16(1).substr(0, 1)) << saved;
+    EXPECT_NE(saved.find("WORKDISK   "), std::string::npos);
+    EXPECT_NE(saved.find("\\SUB\n"), std::string::npos);
+    EXPECT_NE(saved.find("README"), std::string::npos);
+
+    // Statistics after the start-up load, and again after merging the file.
+    out = run_katalogr(tree, "DGY\rDQN");
+    EXPECT_NE(out.find("Loading from " + tree.root() + "/KATALOGR.DIR"), std::string::npos) << out;
+    EXPECT_NE(out.find("Database load completed"), std::string::npos) << out;
+    const std::size_t merge = out.find("Merge with in-memory database? ");
+    ASSERT_NE(merge, std::string::npos) << out;
+    EXPECT_NE(out.rfind("1  disks", merge), std::string::npos) << out;
+    EXPECT_NE(out.find("2  disks", merge), std::string::npos) << out;
+    EXPECT_NE(out.find("Warning: in-memory data has not been saved to disk"), std::string::npos) << out;
+
+    // ^G: the other configuration file, then its database without a name
+    // prompt. Typing over the offered name and Ctrl-End leaves OTHER.CNF.
+    tree.file("OTHER.CNF", tree.read("KATALOGR.CNF"));
+    tree.file("OTHER.DIR", std::string("KATALOGR\n6.01\n") + u16(1) + u16(1) + u16(0) + "OTHERDISK  " +
+                               std::string(8, '\0') + u16(0) + u16(0) + u16(0x2065) + "N" + u16(0) + "Root\n");
+    out = run_katalogr(tree, "\x07N" "OTHER.CNF\x1b[1;5F\r" "N" "DQY");
+    EXPECT_NE(out.find("Enter/edit input configuration file name"), std::string::npos) << out;
+    EXPECT_NE(out.find("Configuration initialized from file OTHER.CNF"), std::string::npos) << out;
+    EXPECT_NE(out.find("Loading from OTHER.DIR"), std::string::npos) << out;
+    EXPECT_NE(out.find("Current database name: OTHER.DIR"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Enter/edit input database file name"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <map>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -10,6 +12,11 @@
 #include "platform/critical.h"
 #include "platform/file.h"
 #include "support/disks_tree.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +119,13 @@ TEST(DosDateTime, WordsAndClamps)
     dos_date_time(local_time(2200, 1, 1, 0, 0, 0), d, t);
     EXPECT_EQ(d, 0xFF9F);  // 31 December 2107
     EXPECT_EQ(t, 0xBF7D);  // 23:59:58
+    // Times beyond what the calendar can hold clamp to the nearer end.
+    dos_date_time(INT64_C(1) << 60, d, t);
+    EXPECT_EQ(d, 0xFF9F);
+    EXPECT_EQ(t, 0xBF7D);
+    dos_date_time(-(INT64_C(1) << 60), d, t);
+    EXPECT_EQ(d, 0x21);
+    EXPECT_EQ(t, 0);
 }
 
 TEST(Drives, LettersMapToDirectoriesAndUnsetOnesAreUnknown)
@@ -354,6 +368,24 @@ TEST(VolumeLabelFile, ReadWritePadAndUpperCase)
     tree.file(".katalogr-label", "   \n");
     ASSERT_TRUE(read_volume_label('C', vl));
     EXPECT_FALSE(vl.present);
+    // A label file is outside text that reaches the screen: no control byte
+    // of it may reach the terminal.
+    tree.file(".katalogr-label", "a\x1b[2Jb\x7f\x9b\n");
+    ASSERT_TRUE(read_volume_label('C', vl));
+    EXPECT_EQ(vl.label, "A [2JB \x9b   ");
+}
+
+TEST(VolumeLabelFile, WritingNeverFollowsLinksOnTheDisk)
+{
+    DisksTree tree;
+    tree.dir("stick");
+    tree.map_drive('C', "stick");
+    tree.file("precious.txt", "keep me\n");
+    tree.symlink("../precious.txt", "stick/.katalogr-label.new");
+    tree.symlink("../precious.txt", "stick/.katalogr-label");
+    ASSERT_TRUE(write_volume_label('C', "NEW"));
+    EXPECT_EQ(tree.read("precious.txt"), "keep me\n");
+    EXPECT_EQ(tree.read("stick/.katalogr-label"), "NEW\n");
 }
 
 TEST(VolumeLabelFile, UnwritableDriveFails)
@@ -370,4 +402,122 @@ TEST(VolumeLabelFile, UnwritableDriveFails)
         ::chmod(tree.path("ro").c_str(), 0555);
         EXPECT_FALSE(write_volume_label('E', "X"));
     }
+}
+
+// ---- what only a mounted disk gives ------------------------------------------
+
+namespace {
+
+// The FAT attribute bytes the kernel would report, by real name.
+std::map<std::string, uint32_t> fat_bytes;
+
+bool fake_fat_query(const std::string& host_path, uint32_t& fat)
+{
+    auto it = fat_bytes.find(host_path.substr(host_path.rfind('/') + 1));
+    if (it == fat_bytes.end())
+        return false;
+    fat = it->second;
+    return true;
+}
+
+}  // namespace
+
+TEST(FatMount, AttributesComeFromTheFatByteWhereTheKernelGivesOne)
+{
+    DisksTree tree;
+    tree.map_drive('C');
+    for (const char* name : {"ARCHIVE.TXT", "BACKEDUP.TXT", "READONLY.TXT", "HIDDEN.TXT", "SYSTEM.COM", ".dotfile",
+                             "NOFAT.TXT"})
+        tree.file(name, "x");
+    tree.dir("SUB");
+    tree.dir("HIDDIR");
+    fat_bytes = {{"ARCHIVE.TXT", 0x20}, {"BACKEDUP.TXT", 0x00}, {"READONLY.TXT", 0x21}, {"HIDDEN.TXT", 0x22},
+                 {"SYSTEM.COM", 0x24}, {".dotfile", 0x20}, {"SUB", 0x10}, {"HIDDIR", 0x12}};
+    set_fat_attribute_query(fake_fat_query);
+    auto plain = search("C:\\*.*", DOS_ATTR_DIRECTORY);
+    auto all = search("C:\\*.*", DOS_ATTR_DIRECTORY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM);
+    set_fat_attribute_query(nullptr);
+
+    auto attributes = [](const std::vector<DosDirEntry>& entries) {
+        std::map<std::string, int> out;
+        for (const auto& e : entries)
+            out[e.name] = e.attrib;
+        return out;
+    };
+    // A dot name is hidden only when FAT says so; hidden and system entries
+    // come back only when asked for; the archive and read-only bits are
+    // FAT's own; an entry FAT says nothing about keeps what Linux gives.
+    const std::map<std::string, int> want_plain = {
+        {".dotfile", 0x20}, {"ARCHIVE.TXT", 0x20}, {"BACKEDUP.TXT", 0x00}, {"NOFAT.TXT", 0x20},
+        {"READONLY.TXT", 0x21}, {"SUB", 0x10}};
+    EXPECT_EQ(attributes(plain), want_plain);
+    std::map<std::string, int> want_all = want_plain;
+    want_all["HIDDEN.TXT"] = 0x22;
+    want_all["SYSTEM.COM"] = 0x24;
+    want_all["HIDDIR"] = 0x12;
+    EXPECT_EQ(attributes(all), want_all);
+
+    // Without a FAT mount the same tree has Linux's attributes.
+    auto host = attributes(search("C:\\*.*", DOS_ATTR_DIRECTORY));
+    EXPECT_EQ(host.count(".dotfile"), 0u);
+    EXPECT_EQ(host["BACKEDUP.TXT"], 0x20);
+}
+
+namespace {
+
+// The device a directory's filesystem lives on, when the directory is the
+// root of a mount; false otherwise.
+bool mount_root_device(const std::string& dir, dev_t& device)
+{
+    struct statx sx {};
+    if (::statx(AT_FDCWD, dir.c_str(), 0, STATX_BASIC_STATS, &sx) != 0)
+        return false;
+    if (!(sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) || !(sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        return false;
+    device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    return true;
+}
+
+}  // namespace
+
+// udev's list of labels, faked as a directory of links to device nodes, with
+// the real root directory standing for a mounted disk.
+TEST(BlockDeviceLabel, TheMountedDevicesLabelWinsOverTheLabelFile)
+{
+    dev_t root_device = 0;
+    if (!mount_root_device("/", root_device))
+        GTEST_SKIP() << "/ is not the root of a mount";
+    DisksTree tree;
+    tree.dir("by-label");
+    tree.dir("dev");
+    if (::mknod(tree.path("dev/disk").c_str(), S_IFBLK | 0600, root_device) != 0
+        || ::mknod(tree.path("dev/other").c_str(), S_IFBLK | 0600, makedev(7, 200)) != 0)
+        GTEST_SKIP() << "device nodes cannot be made here";
+    tree.file("dev/plain", "not a device");
+    tree.symlink("../dev/other", "by-label/AAA");
+    tree.symlink("../dev/plain", "by-label/BBB");
+    // udev writes a blank as \x20; the name is UTF-8.
+    tree.symlink("../dev/disk", "by-label/M\xc3\xbcsic\\x20disk");
+    set_label_directory(tree.path("by-label"));
+    ::setenv("KTGDRIVE_R", "/", 1);
+    tree.file("stick/.katalogr-label", "STICK\n");
+    tree.map_drive('S', "stick");
+
+    VolumeLabel vl;
+    bool read_root = read_volume_label('R', vl);
+    VolumeLabel stick;
+    bool read_stick = read_volume_label('S', stick);
+    // The label is the filesystem's own: no label file can take its place.
+    bool wrote = read_root && vl.present && write_volume_label('R', "X");
+    set_label_directory("");
+    ::unsetenv("KTGDRIVE_R");
+
+    ASSERT_TRUE(read_root);
+    EXPECT_TRUE(vl.present);
+    EXPECT_EQ(vl.label, "M\x9aSIC DISK ");
+    EXPECT_FALSE(wrote);
+    // A directory that is no mount root has only its label file, whatever
+    // device it lives on.
+    ASSERT_TRUE(read_stick);
+    EXPECT_EQ(stick.label, "STICK      ");
 }

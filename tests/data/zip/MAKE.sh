@@ -109,8 +109,15 @@ for i in range(300):
 " && printf 'SPLIT set v1.0\nA set on two disks.\n' > FILE_ID.DIZ && touch -t 199801020304.06 * &&
  zip -q -0 -s 64k ../split.zip FILE_ID.DIZ f*.dat)
 
+# Names that begin with a dot, as archives made on Unix hold them; one is
+# a .ID in a folder.
+mkdir -p dots/DIR
+(cd dots && printf 'disk\n' > DIR/.ID && printf 'prof\n' > .profile && printf 'y\n' > .config.yml &&
+ printf 'r\n' > README.TXT && touch -t 199903040506.08 DIR/.ID .profile .config.yml README.TXT &&
+ zip -q -X ../dotnames.zip DIR/.ID .profile .config.yml README.TXT)
+
 for f in folders.zip fileid.zip fileid_stored.zip fileid_long.zip sfx.exe plain.exe \
-         bigcomment.zip longcomment.zip utf8names.zip zip64.zip split.z01 split.zip; do
+         bigcomment.zip longcomment.zip utf8names.zip zip64.zip split.z01 split.zip dotnames.zip; do
     cp "$f" "$here/$f"
 done
 cd "$here"
