@@ -324,7 +324,9 @@ TEST_F(Ktgmerge, BadInputsEndWithTheirMessageAndCode1)
     rel1[9] = '1';
     cases.push_back({"release 1", rel1, "Bad version"});
     cases.push_back({"release 1 text", rel1, "is a release 1 database.  It must be loaded and resaved by"});
-    for (std::size_t cut : std::vector<std::size_t>{15, 20, 30, 45, whole.size() - 1})
+    // Cut anywhere after the magic line: in the version line, the counts or
+    // any record.
+    for (std::size_t cut = 9; cut < whole.size(); ++cut)
         cases.push_back({"truncated", Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)),
                          "Error reading input file "});
     for (const Case& c : cases) {
