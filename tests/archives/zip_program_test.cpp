@@ -305,8 +305,9 @@ TEST(ZipProgramRun, TheTwoCommentsQuestionFullScreen)
     std::string last = screen();
     std::system((tmux + "kill-server > /dev/null 2>&1").c_str());
     ASSERT_TRUE(ok) << last;
-    // The first line of the question may have scrolled out of the few rows
-    // below the menu box.
+    // The whole question, its first line too, though the rows below the
+    // menu box are too few for it.
+    EXPECT_NE(question.find("There are two possible comments for FILEID.ZIP"), std::string::npos) << question;
     EXPECT_NE(question.find("1. Archive comment of the toolkit"), std::string::npos) << question;
     EXPECT_NE(question.find("2. TOOLKIT 2.1"), std::string::npos) << question;
     EXPECT_NE(question.find("4. Stop asking"), std::string::npos) << question;
