@@ -1,7 +1,12 @@
-// Indexing speed: a generated tree of 16,000 files in 400 directories is
+// Indexing speed: a generated tree of 15,980 files in 400 directories is
 // indexed through the whole indexing run (with .ID entries), and the same
 // tree is walked by find(1) in the same run. Run by hand:
 //   build/bin/bench_index [files [directories]]
+// The tree is as large as the file table holds whole: 16,000 files would
+// need 16,401 records with the .ID entries of the disk and its 399
+// subdirectories, beyond the 16,383 an indexing run can fill, and a run cut
+// at the limit would time less than the whole tree. So the directories stay
+// at 400 and the files are the most that fit beside their .ID entries.
 // Profiling aids: BENCH_FIXED_MEMORY=1 holds the free-memory figure
 // constant (to see what the rest costs), BENCH_REPEAT=n indexes the tree n
 // more times first (for perf).
@@ -56,8 +61,18 @@ void make_tree(const fs::path& root, int files, int dirs)
 
 int main(int argc, char** argv)
 {
-    int files = argc > 1 ? std::atoi(argv[1]) : 16000;
     int dirs = argc > 2 ? std::atoi(argv[2]) : 400;
+    // Indexing fills at most one record less than the table holds; the
+    // disk's .ID entry and one per subdirectory take their share.
+    const int fit = MAX_TABLE_ENTRIES - 1 - dirs;
+    int files = argc > 1 ? std::atoi(argv[1]) : std::min(16000, fit - 3);
+    if (dirs < 1 || files < 0) {
+        std::fprintf(stderr, "usage: bench_index [files [directories]]\n");
+        return 2;
+    }
+    if (files > fit)
+        std::fprintf(stderr, "warning: %d files and %d directories exceed the file table; the run stops at its limit\n",
+                     files, dirs);
     std::string templ = (fs::temp_directory_path() / "ktgbench-XXXXXX").string();
     if (!mkdtemp(templ.data())) {
         std::perror("mkdtemp");
@@ -128,6 +143,8 @@ int main(int argc, char** argv)
     std::printf("find: %.3f s (best of %d)%s\n", find_time, RUNS, rc != 0 ? " (find failed)" : "");
     std::printf("peak memory: %ld KB\n", static_cast<long>(usage.ru_maxrss));
     fs::remove_all(root);
+    if (limit)
+        std::printf("the figure below is for an incomplete run\n");
     std::printf("index: %.2f (target 1.5)\n", find_time > 0 ? index_time / find_time : 0.0);
-    return 0;
+    return limit ? 1 : 0;
 }

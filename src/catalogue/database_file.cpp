@@ -20,15 +20,18 @@
 
 int db_read_header(ByteReader& in, DbHeader& h)
 {
+    // An empty file, or one that ends inside its first line, is no database
+    // at all; only a complete magic word followed by too little is short.
     std::string line;
-    if (!in.read_line(line, 9))
-        return DB_SHORT;
+    const bool complete = in.read_line(line, 9);
     if (line == DB_MAGIC_WIDE)
         h.wide = true;
     else if (line == DB_MAGIC)
         h.wide = false;
     else
         return DB_NOT_KATALOGR;
+    if (!complete)
+        return DB_SHORT;
     if (!in.read_line(h.version, 7))
         return DB_SHORT;
     h.release1 = !h.version.empty() && h.version[0] == '1';

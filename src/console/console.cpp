@@ -799,7 +799,9 @@ int return_to_menu_prompt()
 
 void what_prompt(int flags)
 {
-    console.key_count = 0;
+    // Scripted keys are never type-ahead, including those a poll queued.
+    if (!console.stdin_redirected)
+        console.key_count = 0;
     term_flush_input();
     show_message("What?", flags);
 }

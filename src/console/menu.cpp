@@ -93,8 +93,9 @@ void draw_item(const MenuItem& item)
     case MK_NUMBER:
     case MK_BOUNDED_NUMBER:
     case MK_NUMBER_ALT: {
+        // The settings are unsigned 16-bit: 40000 must not show as -25536.
         const uint16_t* v = static_cast<const uint16_t*>(item.target);
-        put_number(v ? *v : 0, width);
+        put_long(v ? *v : 0, width);
         break;
     }
     case MK_STRING: {
@@ -219,11 +220,15 @@ int menu_do(MenuItem* menu, int index)
             return 3;
         bool invalid = false;
         long value = menu_edit_number(*v, item.value_width, invalid);
-        if (invalid)
+        // A number the setting cannot hold is refused like one that is no
+        // number, rather than wrapped into some other value; a bounded one is
+        // cut to its bound whatever its size.
+        if (invalid || value < 0)
             return 3;
-        if (item.kind == MK_BOUNDED_NUMBER &&
-            static_cast<unsigned long>(value & 0xFFFF) > static_cast<unsigned>(item.code))
+        if (item.kind == MK_BOUNDED_NUMBER && value > static_cast<long>(static_cast<unsigned>(item.code)))
             value = item.code;
+        if (value > 0xFFFF)
+            return 3;
         *v = static_cast<uint16_t>(value);
         break;
     }

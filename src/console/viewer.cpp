@@ -24,6 +24,24 @@ void viewer_prompt(const char* text)
     clear_to_eol();
 }
 
+// A line longer than the text area fills the buffer, and the line reader
+// gives its last byte way to the terminator. Unless that byte was the line's
+// own end, it goes back to start the next screen line, so that no character
+// of a long line is lost.
+void keep_cut_byte(DosFile& stream, bool strip)
+{
+    const int64_t after = stream.tell();
+    if (!stream.seek(after - 1, FROM_START))
+        return;
+    int c = stream.get_byte();
+    if (c >= 0 && strip)
+        c &= 0x7F;
+    if (c == '\n')
+        stream.seek(after, FROM_START);
+    else
+        stream.seek(after - 1, FROM_START);
+}
+
 }  // namespace
 
 void view_file(int file_index)
@@ -78,7 +96,10 @@ void view_file(int file_index)
         for (int shown = 0; shown < per_page; ++shown) {
             char line[80];
             line[0] = 0;
+            const int64_t start = stream.tell();
             bool more = read_line(line, sizeof line, stream, strip);
+            if (more && stream.tell() - start == static_cast<int64_t>(sizeof line))
+                keep_cut_byte(stream, strip);
             if (!more && line[0] == 0) {
                 at_end = true;
                 break;

@@ -751,12 +751,15 @@ void dos_date_time(int64_t seconds, uint16_t& date, uint16_t& time)
 {
     time_t t = static_cast<time_t>(seconds);
     struct tm tm {};
-    if (!localtime_r(&t, &tm) || tm.tm_year + 1900 < 1980) {
+    const bool known = localtime_r(&t, &tm) != nullptr;
+    // A time too far off for the calendar lies beyond whichever end it is
+    // nearer to.
+    if ((!known && seconds < 0) || (known && tm.tm_year < 1980 - 1900)) {
         date = (1 << 5) | 1;
         time = 0;
         return;
     }
-    if (tm.tm_year + 1900 > 2107) {
+    if (!known || tm.tm_year > 2107 - 1900) {
         date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
         time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
         return;
@@ -1046,7 +1049,11 @@ bool write_volume_label(char letter, const std::string& text)
     // Written beside and renamed over, so a failed write leaves the old label.
     std::string final_path = join(dir, LABEL_FILE_NAME);
     std::string temp_path = join(dir, LABEL_TEMP_NAME);
-    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The stick is outside data: whatever stands under the temporary name
+    // (a link to one of the user's files, say) is removed, never written
+    // through.
+    ::unlink(temp_path.c_str());
+    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         record_disk_error(errno, true);
         return false;

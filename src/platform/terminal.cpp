@@ -593,11 +593,14 @@ int term_read_byte(int timeout_ms)
 
 void term_flush_input()
 {
+    // A script (the test seam's, or a file or pipe on standard input) is the
+    // user's whole typing: nothing in it is type-ahead, and what has been
+    // read of it already must not be lost.
+    if (g_test_mode || !isatty(0))
+        return;
     g_decoded.clear();
     g_decoded_pos = 0;
     g_decoder.reset();
-    if (g_test_mode)
-        return;  // a script is the user's whole typing; nothing is type-ahead
     if (g_screen) {
         flushinp();
         return;

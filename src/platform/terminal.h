@@ -61,7 +61,7 @@ enum : int {
 // Next byte of the PC key stream. timeout_ms < 0 waits for ever, 0 polls.
 int term_read_byte(int timeout_ms);
 // Drops type-ahead: everything already decoded and every byte the terminal
-// holds without waiting.
+// holds without waiting. Scripted input (not a terminal) has none.
 void term_flush_input();
 
 // Raw keyboard on a terminal in the stream back end (no echo, no line

@@ -295,9 +295,10 @@ TEST_F(Database, CutShortAtEveryOffset)
         int nv = n < disks_at ? -1 : n < disks_at + 26 ? 0 : 1;
         int ns = n < subdirs_at + 7 ? -1 : n < files_at ? 0 : 1;
         int nf = n < files_at ? -1 : n < second_file ? 0 : 1;
-        if (n < 9)
-            continue;  // the magic line itself is cut: "not a KATALOGR database"
-        if (captures) {
+        if (n < 8) {
+            // Not even the magic word: no database at all.
+            EXPECT_NE(text().find("IN.DIR is not a KATALOGR database!"), std::string::npos) << n;
+        } else {
             char expect[80];
             std::snprintf(expect, sizeof expect, "Error reading database, nv, ns, nf = %d, %d, %d.", nv, ns, nf);
             EXPECT_NE(text().find(expect), std::string::npos) << n << ": " << text();

@@ -203,9 +203,19 @@ TEST(ConsoleMessages, ReturnToMenuIgnoresArrowsAndWhatFlushesTypeAhead)
     EXPECT_EQ(row_text(24), "Hit any key to return to menu...");
 
     console_test_reset(METHOD_VGA);
+    console.stdin_redirected = false;
     push_key('a');
     what_prompt(MSG_NO_WAIT);
     EXPECT_EQ(console.key_count, 0);
+
+    // Keys a poll took from a script are the script's next keys, not
+    // type-ahead: they stay, in order.
+    console_test_reset(METHOD_VGA);
+    console_script_keys("xy");
+    poll_keyboard();
+    what_prompt(MSG_NO_WAIT);
+    EXPECT_EQ(get_key(), 'x');
+    EXPECT_EQ(get_key(), 'y');
 }
 
 TEST(ConsoleAnswers, YesNoRepeatsUntilAnsweredAndEnterTakesTheDefault)

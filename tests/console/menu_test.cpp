@@ -181,6 +181,37 @@ TEST_F(MenuTest, TypedDigitStartsTheNumberEditorUnlessItIsAHotKey)
     EXPECT_EQ(g_number, 42);
 }
 
+TEST_F(MenuTest, NumbersOutsideTheSettingAreRefusedOrCutToTheBound)
+{
+    uint16_t bounded = 10;
+    auto m = test_menu(false);
+    m[6] = menu_setting(MK_BOUNDED_NUMBER, "Bounded", 'T', 2, 4, 20, 6, &bounded, nullptr, 1023);
+    link_menu(m.data(), static_cast<int>(m.size()));
+    struct Case {
+        int item;
+        const char* typed;
+        uint16_t number, bounded;
+        bool beeps;
+    } cases[] = {
+        {5, "40000\r", 40000, 10, false},
+        {5, "70000\r", 40000, 10, true},   // would wrap to 4464
+        {5, "-1\r", 40000, 10, true},      // would wrap to 65535
+        {6, "2000\r", 40000, 1023, false},
+        {6, "65600\r", 40000, 1023, false}, // cut to the bound, not wrapped under it
+        {6, "-5\r", 40000, 1023, true},
+    };
+    for (const Case& c : cases) {
+        m[0].bar_offset = static_cast<uint8_t>(c.item);
+        int beeps = console_beep_count();
+        run(m, c.typed);
+        EXPECT_EQ(g_number, c.number) << c.typed;
+        EXPECT_EQ(bounded, c.bounded) << c.typed;
+        EXPECT_EQ(console_beep_count() > beeps, c.beeps) << c.typed;
+    }
+    // An unsigned value is shown as such.
+    EXPECT_EQ(console_screen_row(3).substr(60, 5), "40000");
+}
+
 TEST_F(MenuTest, LetterThatIsNoHotKeyOnAToggleBeeps)
 {
     auto m = test_menu(false);

@@ -113,3 +113,20 @@ TEST_F(Viewer, StripHighBitAndCollapsedBlanks)
     view_file(1);
     EXPECT_NE(console_captured_text().find("ABC  two blanks\n"), std::string::npos) << console_captured_text();
 }
+
+TEST_F(Viewer, LongLinesContinueOnTheNextLineWithoutLosingACharacter)
+{
+    // 79 characters fill a screen line; the 80th starts the next. A line of
+    // exactly 79 characters ends where it ends.
+    std::string long_line;
+    for (int i = 0; i < 100; ++i)
+        long_line += static_cast<char>('A' + i % 26);
+    const std::string exact(79, 'x');
+    tree.file("Docs/readme.txt", long_line + "\n" + exact + "\nlast\n");
+    console_script_keys(F10);
+    view_file(1);
+    std::string shown = console_captured_text();
+    EXPECT_NE(shown.find(long_line.substr(0, 79) + "\n" + long_line.substr(79) + "\n" + exact + "\nlast\n"),
+              std::string::npos)
+        << shown;
+}

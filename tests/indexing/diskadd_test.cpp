@@ -11,6 +11,8 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "indexing/extensions.h"
+#include "platform/dosfs.h"
+#include "platform/environment.h"
 #include "platform/memory.h"
 #include "support/disks_tree.h"
 
@@ -401,6 +403,56 @@ TEST_F(Diskadd, StartingDirectory)
         EXPECT_EQ(catalogue.fileCount, 5);
         EXPECT_EQ(catalogue.subdirCount, 3);
     }
+}
+
+TEST_F(Diskadd, ADriveWithoutASizeIsAsLargeAsItsFiles)
+{
+    // An ordinary disk keeps the filesystem's own figures.
+    settings.askBeforeReplacing = 0;
+    DiskSpace space;
+    ASSERT_EQ(disk_free_space('A', space), SPACE_OK);
+    ASSERT_FALSE(space.noSize);
+    run(DISKADD_INDEX, " N");
+    ASSERT_EQ(catalogue.diskCount, 1);
+    EXPECT_EQ(disk_at(0).totalBytes, space.totalBytes);
+
+    // Kernel filesystems report no size at all: the drive that reports
+    // 65535 clusters and none free. Any small one of them will do.
+    std::string no_size;
+    for (const char* dir : {"/sys/kernel/mm/transparent_hugepage", "/sys/power", "/proc/sys/fs/inotify",
+                            "/proc/sys/kernel/random"}) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec))
+            continue;
+        env_set("KTGDRIVE_B", dir);
+        if (disk_free_space('B', space) == SPACE_OK && space.noSize) {
+            no_size = dir;
+            break;
+        }
+    }
+    if (no_size.empty()) {
+        tree.map_drive('B', "b");
+        GTEST_SKIP() << "no filesystem without a size to stand for the drive";
+    }
+    EXPECT_EQ(space.totalClusters, 65535u);
+    EXPECT_EQ(space.freeClusters, 0u);
+    settings.firstIndexingDrive = 'B';
+    std::string out = run(DISKADD_NO_LABELS, "N KERNEL\rN");
+    tree.map_drive('B', "b");
+    ASSERT_EQ(catalogue.diskCount, 2) << no_size << "\n" << out;
+    const DiskRecord& kernel = disk_at(1);
+    EXPECT_STREQ(kernel.name, "KERNEL     ");
+    uint64_t sum = 0;
+    unsigned plain = 0;
+    for (unsigned i = first_file_of_disk(1, 0, catalogue.fileCount); i < catalogue.fileCount; ++i)
+        if (!file_at(i).is_member() && !file_at(i).is_id_entry()) {
+            sum += file_at(i).size;
+            ++plain;
+        }
+    EXPECT_GT(plain, 0u) << no_size;
+    EXPECT_EQ(kernel.totalBytes, sum) << no_size;
+    EXPECT_NE(kernel.totalBytes, 65535u * 512u);
+    EXPECT_EQ(kernel.freeBytes, 0u);
 }
 
 TEST_F(Diskadd, ADiskErrorDuringTheWalkLeavesNothingOfThatDisk)

@@ -119,6 +119,13 @@ TEST(DosDateTime, WordsAndClamps)
     dos_date_time(local_time(2200, 1, 1, 0, 0, 0), d, t);
     EXPECT_EQ(d, 0xFF9F);  // 31 December 2107
     EXPECT_EQ(t, 0xBF7D);  // 23:59:58
+    // Times beyond what the calendar can hold clamp to the nearer end.
+    dos_date_time(INT64_C(1) << 60, d, t);
+    EXPECT_EQ(d, 0xFF9F);
+    EXPECT_EQ(t, 0xBF7D);
+    dos_date_time(-(INT64_C(1) << 60), d, t);
+    EXPECT_EQ(d, 0x21);
+    EXPECT_EQ(t, 0);
 }
 
 TEST(Drives, LettersMapToDirectoriesAndUnsetOnesAreUnknown)
@@ -366,6 +373,19 @@ TEST(VolumeLabelFile, ReadWritePadAndUpperCase)
     tree.file(".katalogr-label", "a\x1b[2Jb\x7f\x9b\n");
     ASSERT_TRUE(read_volume_label('C', vl));
     EXPECT_EQ(vl.label, "A [2JB \x9b   ");
+}
+
+TEST(VolumeLabelFile, WritingNeverFollowsLinksOnTheDisk)
+{
+    DisksTree tree;
+    tree.dir("stick");
+    tree.map_drive('C', "stick");
+    tree.file("precious.txt", "keep me\n");
+    tree.symlink("../precious.txt", "stick/.katalogr-label.new");
+    tree.symlink("../precious.txt", "stick/.katalogr-label");
+    ASSERT_TRUE(write_volume_label('C', "NEW"));
+    EXPECT_EQ(tree.read("precious.txt"), "keep me\n");
+    EXPECT_EQ(tree.read("stick/.katalogr-label"), "NEW\n");
 }
 
 TEST(VolumeLabelFile, UnwritableDriveFails)
