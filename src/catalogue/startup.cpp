@@ -100,7 +100,7 @@ void fill_from(NameParts& p, const NameParts& from)
     } else if (!p.drive.empty() && p.dir.empty()) {
         // A drive letter without a directory: drives have no current
         // directory of their own, so its root.
-        p.dir = "\\";
+        p.dir.assign(1, '\\');
     }
     if (p.name.empty())
         p.name = from.name;

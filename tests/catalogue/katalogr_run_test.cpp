@@ -59,7 +59,8 @@ TEST_F(KatalogrRun, ScriptedRunShowsTheMainMenuAndQuits)
     ProgramRun r = run("\rQ\r");
     EXPECT_EQ(r.exit_code, 0) << r.output;
     std::string text = plain(r.output);
-    EXPECT_TRUE(has(text, "Enter/edit input database file name"));
+    // The message that did not wait still ends its line before the prompt.
+    EXPECT_TRUE(has(text, "Configuration unchanged\nEnter/edit input database file name")) << text;
     for (const char* item : {"Katalogr Main Menu", "Add or label disks", "Push to DOS", "Quit",
                              "^Q quick quit", "Get or merge database", "ABout Katalogr"})
         EXPECT_TRUE(has(text, item)) << item;
