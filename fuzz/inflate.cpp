@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <iostream>
-
 #include "archives/inflate.h"
+#include "console/console.h"
 
-// The tree notes would flood the fuzzer's own output.
+// The tree notes go to the console: kept in memory there, and dropped after
+// every input, they never flood the fuzzer's own output.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::cerr.rdbuf(nullptr);
+    console_test_reset();
     return 0;
 }
 
@@ -22,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int r = inflate_buffer(in, out, DECODE_LIMIT, produced);
     if (produced < 0 || produced > DECODE_LIMIT || r < 0 || r > 4 || in.used > size)
         std::abort();
+    console_clear_capture();
     return 0;
 }

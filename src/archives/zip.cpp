@@ -497,6 +497,8 @@ bool extract_file_id(ZipRun& run)
         return true;
     }
 
+    // The decoders read at most the member's compressed data: a short text
+    // grows when compressed, so its plain size would cut that data short.
     const int limit = static_cast<int>(std::min<uint32_t>(usize, DECODE_LIMIT));
     int produced = 0;
     int r;

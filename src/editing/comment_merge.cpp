@@ -12,6 +12,8 @@ namespace {
 
 // How much of each comment the question shows.
 constexpr std::size_t SHOWN_LENGTH = 75;
+// The question's lines, up to its prompt.
+constexpr int QUESTION_ROWS = 6;
 
 std::string record_name(const FileRecord& r)
 {
@@ -29,6 +31,13 @@ KeyCode ask_which(const FileRecord& record, std::string_view present, std::strin
     q += "\n2. ";
     q += found.substr(0, SHOWN_LENGTH);
     q += "\n3. Discard both\n4. Stop asking\n";
+    // On the full-screen method the running output scrolls in the rows
+    // below the menu box; when they are fewer than the question needs, its
+    // first line, the one that names the file, would scroll away before
+    // the answer. The question then gets the screen; the menu is drawn
+    // again when it is next shown.
+    if (console.method != METHOD_DOS && console.scroll_top > 0 && console.rows - console.scroll_top < QUESTION_ROWS)
+        clear_screen();
     put_text(q);
     for (;;) {
         put_text("Enter selection 1,2,3,4 or \fESC\t: ");

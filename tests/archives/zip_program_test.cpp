@@ -17,6 +17,7 @@
 #include "config/settings.h"
 #include "indexing/extensions.h"
 #include "platform/file.h"
+#include "support/disks_tmux.h"
 #include "support/disks_tree.h"
 #include "utilities/dbstream.h"
 
@@ -305,8 +306,9 @@ TEST(ZipProgramRun, TheTwoCommentsQuestionFullScreen)
     std::string last = screen();
     std::system((tmux + "kill-server > /dev/null 2>&1").c_str());
     ASSERT_TRUE(ok) << last;
-    // The first line of the question may have scrolled out of the few rows
-    // below the menu box.
+    // The whole question, its first line too, though the rows below the
+    // menu box are too few for it.
+    EXPECT_NE(question.find("There are two possible comments for FILEID.ZIP"), std::string::npos) << question;
     EXPECT_NE(question.find("1. Archive comment of the toolkit"), std::string::npos) << question;
     EXPECT_NE(question.find("2. TOOLKIT 2.1"), std::string::npos) << question;
     EXPECT_NE(question.find("4. Stop asking"), std::string::npos) << question;
@@ -320,4 +322,69 @@ TEST(ZipProgramRun, TheTwoCommentsQuestionFullScreen)
             EXPECT_EQ(f.comment.substr(0, 11), "TOOLKIT 2.1");
         }
     EXPECT_TRUE(found);
+}
+
+// Esc at the question can only be typed once it is asked: typed ahead it
+// would stop the scan before the archive is read.
+TEST(ZipProgramRun, EscAtTheTwoCommentsQuestionEndsTheRunAfterThatArchive)
+{
+    if (!DisksTmux::available())
+        GTEST_SKIP() << "tmux is not installed";
+    DisksTree tree;
+    tree.dir("run");
+    tree.file("arcs/.katalogr-label", "ARCHIVES\n", 820000000);
+    tree.file("arcs/FILEID.ZIP", zip_data("fileid.zip"), 820000000);
+    tree.file("arcs/LATER.ZIP", zip_data("folders.zip"), 820000000);
+    set_default_settings();
+    settings.firstIndexingDrive = 'A';
+    settings.secondIndexingDrive = 'A';
+    settings.extractArchiveComments = 1;
+    settings.applyFileIdDiz = 2;
+    {
+        DosFile out;
+        ASSERT_TRUE(out.open(tree.path("run/KATALOGR.CNF"), OpenMode::Write));
+        ASSERT_TRUE(write_configuration_stream(out, settings));
+        ASSERT_TRUE(out.close());
+    }
+    set_default_settings();
+
+    DisksTmux t("cd " + disks_quoted(tree.path("run")) + " && TERM=xterm KTGDISP=V KTGDRIVE_A=" +
+                disks_quoted(tree.path("arcs")) + " exec " + disks_quoted(std::string(KTG_BIN_DIR) + "/katalogr") +
+                " '*' '*'");
+    ASSERT_TRUE(t.wait_for("Katalogr Main Menu", true)) << t.screen();
+    t.send("A");
+    ASSERT_TRUE(t.wait_for("Katalogr Indexing Menu")) << t.screen();
+    t.send("I");
+    ASSERT_TRUE(t.wait_for("read next disk from drive A")) << t.screen();
+    t.send("Space");
+    ASSERT_TRUE(t.wait_for("Enter selection 1,2,3,4 or ESC:")) << t.screen();
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("Katalogr Indexing Menu")) << t.screen();
+    t.send("R");
+    ASSERT_TRUE(t.wait_for("Katalogr Main Menu")) << t.screen();
+    t.send("W");
+    ASSERT_TRUE(t.wait_for("KATALOGR.DIR")) << t.screen();
+    t.send("Enter");
+    ASSERT_TRUE(t.wait_for("Ready")) << t.screen();
+    t.send("Q");
+    ASSERT_TRUE(t.wait_for("Return to DOS")) << t.screen();
+    t.send("Enter");
+
+    std::vector<StreamFile> files;
+    for (int i = 0; i < 50 && !read_files(tree.path("run/KATALOGR.DIR"), files); ++i) {
+        files.clear();
+        ::usleep(100000);
+    }
+    bool fileid = false, diz = false, later = false;
+    for (const StreamFile& f : files) {
+        if (std::strcmp(f.name, "FILEID") == 0) {
+            fileid = true;
+            EXPECT_FALSE(f.hasComment) << f.comment;
+        }
+        diz |= std::strcmp(f.name, "FILE_ID") == 0 && f.member;
+        later |= std::strcmp(f.name, "LATER") == 0;
+    }
+    EXPECT_TRUE(fileid);
+    EXPECT_TRUE(diz);  // listed before the question was asked
+    EXPECT_FALSE(later);
 }

@@ -147,4 +147,3 @@ TEST(ZipIndexingRun, EveryMemberAsUnzipListsIt)
     EXPECT_EQ(members, 301u);
     release_catalogue();
 }
-

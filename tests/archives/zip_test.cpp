@@ -588,6 +588,30 @@ TEST_F(ZipReader, FileIdDizInTheOldMethods)
     }
 }
 
+// A description of a few bytes grows when compressed: its compressed data
+// is longer than the text, and all of it must be decoded.
+TEST_F(ZipReader, ATinyFileIdDizLongerCompressedThanPlain)
+{
+    const std::string text = "Tiny v1";
+    auto str = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
+    const uint32_t n = static_cast<uint32_t>(text.size());
+    const std::string shrunk = str(legacy::shrink(text, 0));
+    // zlib, raw deflate of the same text
+    const std::string deflated("\x0b\xc9\xcc\xab\x54\x28\x33\x04\x00", 9);
+    ASSERT_GT(shrunk.size(), text.size());
+    ASSERT_GT(deflated.size(), text.size());
+    settings.applyFileIdDiz = 1;
+    for (const HandMember& diz : {HandMember{"FILE_ID.DIZ", 1, 0, shrunk, n}, HandMember{"FILE_ID.DIZ", 8, 0, deflated, n}}) {
+        SCOPED_TRACE(diz.method);
+        release_catalogue();
+        ASSERT_EQ(allocate_catalogue(ALLOC_LEAVE_CONFIG), 0);
+        console_clear_capture();
+        ASSERT_EQ(run("TINY.ZIP", hand_zip({diz})), READER_DONE);
+        EXPECT_EQ(console_captured_text(), "");
+        EXPECT_EQ(comment(member("FILE_ID", "DIZ")), text);
+    }
+}
+
 TEST_F(ZipReader, AMemberCommentIsReadAsItsFirst1223Bytes)
 {
     // "w" and six blanks, 200 times: 1223 bytes hold 175 of the "w"s, and

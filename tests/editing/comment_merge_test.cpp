@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "config/settings.h"
@@ -175,4 +176,43 @@ TEST_F(CommentMerge, QuestionNamesTheArchiveOfAMemberAndShowsAtMost75Characters)
                        "\n3."),
               std::string::npos)
         << out;
+}
+
+TEST_F(CommentMerge, FullScreenQuestionIsShownWhole)
+{
+    // The rows below a menu box scroll; on 25 rows they hold five lines,
+    // too few for the question, whose first line names the file. With
+    // room enough the question scrolls there and the menu stays.
+    struct Case {
+        int rows;
+        bool menu_kept;
+    };
+    for (Case c : {Case{25, false}, Case{40, true}}) {
+        SCOPED_TRACE(c.rows);
+        console_test_reset(METHOD_VGA, 80, c.rows);
+        goto_xy(0, 0);
+        put_text("MENU BOX");
+        console.menu_drawn = true;
+        console.scroll_top = 20;
+        goto_xy(0, c.rows - 1);
+        put_text("Indexing...");
+        console_script_keys("2");
+        FileRecord& r = add("README", "TXT", "Old comment");
+        EXPECT_EQ(merge(r, "New text"), 0);
+        EXPECT_STREQ(r.comment.get(), "New text");
+
+        std::vector<std::string> lines;
+        for (int row = 0; row < c.rows; ++row) {
+            std::string text = console_screen_row(row);
+            text.erase(text.find_last_not_of(' ') + 1);
+            if (!text.empty())
+                lines.push_back(text);
+        }
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(lines.front() == "MENU BOX", c.menu_kept);
+        const std::vector<std::string> question{"There are two possible comments for README.TXT", "1. Old comment",
+                                                "2. New text", "3. Discard both", "4. Stop asking",
+                                                "Enter selection 1,2,3,4 or ESC:"};
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()), question);
+    }
 }
