@@ -114,6 +114,8 @@ void write_cell(uint8_t ch, int dest)
     ensure_room(1);
     if (video_method()) {
         store_cell(cell_pos(), static_cast<uint16_t>(console.current_attr << 8 | ch));
+    } else if ((ch != 0 && ch < 0x20) || ch == 0x7F) {
+        stream_write_glyph(ch);
     } else {
         char c = static_cast<char>(ch);
         emit(std::string_view(&c, 1));

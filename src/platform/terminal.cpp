@@ -360,6 +360,19 @@ void stream_write(std::string_view cp437)
         stream_flush();
 }
 
+void stream_write_glyph(uint8_t cp437_byte)
+{
+    std::string utf8;
+    append_utf8(cp437_to_unicode(cp437_byte, true), utf8);
+    if (g_test_mode) {
+        g_capture += utf8;
+        return;
+    }
+    g_out += utf8;
+    if (g_out.size() >= 4096)
+        stream_flush();
+}
+
 void stream_flush()
 {
     if (g_out.empty())

@@ -24,6 +24,11 @@ bool terminal_size(int& columns, int& rows);
 
 // ---- output ---------------------------------------------------------------
 void stream_write(std::string_view cp437);
+// Writes one character cell's byte as its CP437 picture, so that a control
+// byte from a file name, label or comment shows as a symbol and can never
+// act as a terminal control sequence (the capture of the test mode holds the
+// same UTF-8 the terminal would get).
+void stream_write_glyph(uint8_t cp437_byte);
 void stream_flush();
 
 // ---- video memory -----------------------------------------------------------

@@ -48,8 +48,26 @@ TEST(ConsoleWriting, PutFieldCutsPadsAndWritesNothingForWidthZero)
     EXPECT_EQ(console_captured_output(), "    ");
     console_clear_capture();
     put_field(3, "a\fbcdef");  // markers are plain characters here
-    EXPECT_EQ(console_captured_output(), "a\fb");
+    EXPECT_EQ(console_captured_output(), "a\u2640b");  // shown as CP437's picture of 0x0C
     EXPECT_EQ(cursor_column(), 7);
+}
+
+// Names, labels and comments come from disks anyone may hand us; in the
+// stream method their control bytes must show as symbols, never reach the
+// terminal as control sequences.
+TEST(ConsoleWriting, ControlBytesOfTextNeverReachTheTerminalRaw)
+{
+    console_test_reset();
+    put_field(12, "A\x1b]0;X\x07\x7f");
+    put_text("B\x1b[31m");
+    const std::string out = console_captured_output();
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x07'), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x7f'), std::string::npos) << out;
+    const std::string field = "A\u2190]0;X\u2022\u2302";
+    EXPECT_EQ(out.substr(0, field.size()), field);
+    EXPECT_NE(out.find("B\u2190[31m"), std::string::npos) << out;
+    EXPECT_EQ(cursor_column(), 12 + 6);
 }
 
 TEST(ConsoleWriting, MarkersSwitchAttributesAndVerticalTabSkipsColumnZero)
