@@ -58,6 +58,12 @@ FileRecord& member_record(const ArchiveRun& run, std::string_view member_name, u
                           uint16_t time, uint32_t size)
 {
     FileRecord& rec = prepare_member(run, date, time, size);
+    // An empty name with the extension ID marks a disk's or a directory's
+    // own .ID entry, which carries their comments; a member named ".ID" or
+    // ".profile" (made on Unix) must not become one. Leading dots go, as the
+    // ZIP reader drops them: ".ID" is ID, ".config.yml" is CONFIG.YML.
+    while (!member_name.empty() && member_name.front() == '.')
+        member_name.remove_prefix(1);
     std::string upper(member_name);
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
@@ -73,7 +79,10 @@ FileRecord& member_record_as_stored(const ArchiveRun& run, std::string_view name
                                     uint32_t size)
 {
     FileRecord& rec = prepare_member(run, date, time, size);
-    set_file_name(rec, name, ext);
+    if (name.empty() && ext == "ID")
+        set_file_name(rec, ext, "");  // never mistaken for a .ID entry
+    else
+        set_file_name(rec, name, ext);
     return rec;
 }
 

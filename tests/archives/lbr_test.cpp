@@ -70,3 +70,11 @@ TEST_F(LbrTest, ANonLibraryIsRefused)
 }
 
 }  // namespace
+
+TEST_F(LbrTest, AMemberStoredAsDotIdIsNoIdEntry)
+{
+    std::vector<LbrMember> members = {{"", "ID", 0x00, 1, 0, 731, 0, ""}};
+    ReaderOutcome out = run(lbradd, "ID.LBR", lbr_library(members, 1));
+    EXPECT_EQ(out.result, READER_DONE);
+    expect_members(out, {{"ID", 128, dos_date_of(1980, 1, 1), 0}});
+}

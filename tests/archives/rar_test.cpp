@@ -105,3 +105,17 @@ TEST_F(RarTest, ACutArchiveEndsAtTheLastWholeHead)
 }
 
 }  // namespace
+
+// An empty name with extension ID is how a disk's or directory's own .ID
+// entry is known; members made on Unix with dot names must not pose as one.
+TEST_F(RarTest, DotNamesLoseTheirLeadingDots)
+{
+    std::vector<MemberSpec> dotted = {{"cfg/.ID", D, T, 5, "hello"},
+                                      {".profile", D, T, 3, "abc"},
+                                      {"..ID", D, T, 2, "xy"}};
+    ReaderOutcome out = run(raradd, "DOTS.RAR", rar_archive(dotted));
+    EXPECT_EQ(out.result, READER_DONE);
+    expect_members(out, {{"ID", 5, D, T}, {"PROFILE", 3, D, T}, {"ID", 2, D, T}});
+    for (const SeenRecord& r : out.members)
+        EXPECT_FALSE(r.name.empty() && r.ext == "ID") << full_name(r);
+}
