@@ -85,11 +85,5 @@ bool describe(InfoReader& in, std::string& out)
 
 int bmpadd(const char* pattern, const char* name, int)
 {
-    InfoReader in("bmpadd", " is corrupted or not a WIN-3 or OS/2 BMP image\n");
-    if (int status = in.open(pattern, name))
-        return status;
-    std::string description;
-    if (!describe(in, description))
-        return in.reject();
-    return in.store(description, MemoryCheck::After);
+    return describe_file("bmpadd", " is corrupted or not a WIN-3 or OS/2 BMP image\n", pattern, name, describe, MemoryCheck::After);
 }

@@ -74,11 +74,5 @@ bool describe(InfoReader& in, std::string& out)
 
 int gifadd(const char* pattern, const char* name, int)
 {
-    InfoReader in("gifadd", " is corrupted or not a GIF image\n");
-    if (int status = in.open(pattern, name))
-        return status;
-    std::string description;
-    if (!describe(in, description))
-        return in.reject();
-    return in.store(description, MemoryCheck::After);
+    return describe_file("gifadd", " is corrupted or not a GIF image\n", pattern, name, describe, MemoryCheck::After);
 }

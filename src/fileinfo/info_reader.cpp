@@ -106,3 +106,15 @@ std::string playing_time(uint32_t bytes, uint32_t rate, uint32_t channels)
     std::snprintf(text, sizeof text, "%lu.%u", static_cast<unsigned long>(seconds), tenths);
     return text;
 }
+
+int describe_file(const char* reader_name, const char* message, const char* pattern,
+                  const char* name, DescribeFn describe, MemoryCheck check)
+{
+    InfoReader in(reader_name, message);
+    if (int status = in.open(pattern, name))
+        return status;
+    std::string description;
+    if (!describe(in, description))
+        return in.reject();
+    return in.store(description, check);
+}

@@ -71,6 +71,13 @@ private:
     DosFile file_;
 };
 
+// The whole run of a reader whose format work only describes the file:
+// ask and open, describe, then reject or store. `describe` reads through the
+// reader and fills the description; false means not of the expected format.
+using DescribeFn = bool (*)(InfoReader& in, std::string& description);
+int describe_file(const char* reader_name, const char* message, const char* pattern,
+                  const char* name, DescribeFn describe, MemoryCheck check);
+
 // ---- fields of outside data -------------------------------------------------
 
 inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

@@ -44,11 +44,5 @@ bool describe(InfoReader& in, std::string& out)
 
 int jpgadd(const char* pattern, const char* name, int)
 {
-    InfoReader in("jpgadd", " is corrupted or not a JPG image\n");
-    if (int status = in.open(pattern, name))
-        return status;
-    std::string description;
-    if (!describe(in, description))
-        return in.reject();
-    return in.store(description, MemoryCheck::After);
+    return describe_file("jpgadd", " is corrupted or not a JPG image\n", pattern, name, describe, MemoryCheck::After);
 }

@@ -47,11 +47,5 @@ bool describe(InfoReader& in, std::string& out)
 
 int pcxadd(const char* pattern, const char* name, int)
 {
-    InfoReader in("pcxadd", " is corrupted or not a PCX image\n");
-    if (int status = in.open(pattern, name))
-        return status;
-    std::string description;
-    if (!describe(in, description))
-        return in.reject();
-    return in.store(description, MemoryCheck::After);
+    return describe_file("pcxadd", " is corrupted or not a PCX image\n", pattern, name, describe, MemoryCheck::After);
 }

@@ -46,11 +46,5 @@ bool describe(InfoReader& in, std::string& out)
 
 int pngadd(const char* pattern, const char* name, int)
 {
-    InfoReader in("pngadd", " is corrupted or not a PNG image\n");
-    if (int status = in.open(pattern, name))
-        return status;
-    std::string description;
-    if (!describe(in, description))
-        return in.reject();
-    return in.store(description, MemoryCheck::After);
+    return describe_file("pngadd", " is corrupted or not a PNG image\n", pattern, name, describe, MemoryCheck::After);
 }

@@ -44,11 +44,5 @@ bool describe(InfoReader& in, std::string& out)
 
 int psfadd(const char* pattern, const char* name, int)
 {
-    InfoReader in("psfadd", " is corrupted or not a postscript font\n");
-    if (int status = in.open(pattern, name))
-        return status;
-    std::string description;
-    if (!describe(in, description))
-        return in.reject();
-    return in.store(description, MemoryCheck::None);
+    return describe_file("psfadd", " is corrupted or not a postscript font\n", pattern, name, describe, MemoryCheck::None);
 }

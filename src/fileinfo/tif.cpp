@@ -98,11 +98,5 @@ bool describe(InfoReader& in, std::string& out)
 
 int tifadd(const char* pattern, const char* name, int)
 {
-    InfoReader in("tifadd", " is corrupted or not a TIF image\n");
-    if (int status = in.open(pattern, name))
-        return status;
-    std::string description;
-    if (!describe(in, description))
-        return in.reject();
-    return in.store(description, MemoryCheck::After);
+    return describe_file("tifadd", " is corrupted or not a TIF image\n", pattern, name, describe, MemoryCheck::After);
 }

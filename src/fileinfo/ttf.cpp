@@ -65,11 +65,5 @@ bool describe(InfoReader& in, std::string& out)
 
 int ttfadd(const char* pattern, const char* name, int)
 {
-    InfoReader in("ttfadd", " is corrupted or not a TrueType font\n");
-    if (int status = in.open(pattern, name))
-        return status;
-    std::string description;
-    if (!describe(in, description))
-        return in.reject();
-    return in.store(description, MemoryCheck::None);
+    return describe_file("ttfadd", " is corrupted or not a TrueType font\n", pattern, name, describe, MemoryCheck::None);
 }

@@ -70,11 +70,5 @@ bool describe(InfoReader& in, std::string& out)
 
 int wavadd(const char* pattern, const char* name, int)
 {
-    InfoReader in("wavadd", " is corrupted or not a wave file\n");
-    if (int status = in.open(pattern, name))
-        return status;
-    std::string description;
-    if (!describe(in, description))
-        return in.reject();
-    return in.store(description, MemoryCheck::None);
+    return describe_file("wavadd", " is corrupted or not a wave file\n", pattern, name, describe, MemoryCheck::None);
 }
