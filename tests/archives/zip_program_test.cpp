@@ -17,8 +17,9 @@
 #include "config/settings.h"
 #include "indexing/extensions.h"
 #include "platform/file.h"
-#include "support/disks_tmux.h"
+#include "support/console_run.h"
 #include "support/disks_tree.h"
+#include "support/terminal_session.h"
 #include "utilities/dbstream.h"
 
 namespace {
@@ -186,34 +187,9 @@ TEST(ZipProgramRun, IndexingADiskOfArchives)
     EXPECT_EQ(members, 301u);
 }
 
-namespace {
-
-std::string quoted(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string command_output(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-}  // namespace
-
 TEST(ZipProgramRun, TheTwoCommentsQuestionFullScreen)
 {
-    if (std::system("command -v tmux > /dev/null 2>&1") != 0)
+    if (!TerminalSession::available())
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
     tree.dir("run");
@@ -233,78 +209,52 @@ TEST(ZipProgramRun, TheTwoCommentsQuestionFullScreen)
     }
     set_default_settings();
 
-    const std::string tmux = "tmux -L ktg-zip-" + std::to_string(::getpid()) + " ";
-    std::string start = tmux + "new-session -d -x 80 -y 25 " +
-                        quoted("cd " + quoted(tree.path("run")) + " && TERM=xterm KTGDISP=V KTGDRIVE_A=" +
-                               quoted(tree.path("arcs")) + " KTGDRIVE_B=" + quoted(tree.path("empty")) + " exec " +
-                               quoted(std::string(KTG_BIN_DIR) + "/katalogr") + " '*' '*'");
-    ASSERT_EQ(std::system(start.c_str()), 0);
-    auto screen = [&] { return command_output(tmux + "capture-pane -p"); };
-    auto wait_for = [&](const std::string& text) {
-        for (int i = 0; i < 100; ++i) {
-            if (screen().find(text) != std::string::npos)
-                return true;
-            ::usleep(100000);
-        }
-        return false;
-    };
-    auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
+    TerminalSession term;
+    ASSERT_TRUE(term.start(tree.path("run"), "TERM=xterm KTGDISP=V KTGDRIVE_A=" + sh_quote(tree.path("arcs")) +
+                                                 " KTGDRIVE_B=" + sh_quote(tree.path("empty")) + " exec " +
+                                                 sh_quote(std::string(KTG_BIN_DIR) + "/katalogr") + " '*' '*'"));
     std::string question;
     // The start-up notices each wait for a key on a terminal.
-    bool ok = false;
-    std::size_t answered = 0;
-    for (int i = 0; i < 100 && !ok; ++i) {
-        std::string now = screen();
-        ok = now.find("Katalogr Main Menu") != std::string::npos;
-        std::size_t waiting = 0;
-        for (std::size_t at = now.find("any key"); at != std::string::npos; at = now.find("any key", at + 1))
-            ++waiting;
-        if (!ok && waiting > answered) {
-            keys("Enter");
-            answered = waiting;
-        }
-        ::usleep(100000);
+    bool ok = term.wait_answering("Katalogr Main Menu");
+    if (ok) {
+        term.keys("A");
+        ok = term.wait_for("Katalogr Indexing Menu");
     }
     if (ok) {
-        keys("A");
-        ok = wait_for("Katalogr Indexing Menu");
+        term.keys("I");
+        ok = term.wait_for("read next disk from drive A");
     }
     if (ok) {
-        keys("I");
-        ok = wait_for("read next disk from drive A");
+        term.keys("Space");
+        ok = term.wait_for("Enter selection 1,2,3,4 or ESC:");
+        question = term.screen();
     }
     if (ok) {
-        keys("Space");
-        ok = wait_for("Enter selection 1,2,3,4 or ESC:");
-        question = screen();
+        term.keys("2");
+        ok = term.wait_for("read next disk from drive B");
     }
     if (ok) {
-        keys("2");
-        ok = wait_for("read next disk from drive B");
+        term.keys("N");
+        ok = term.wait_for("Katalogr Indexing Menu");
     }
     if (ok) {
-        keys("N");
-        ok = wait_for("Katalogr Indexing Menu");
+        term.keys("R");
+        ok = term.wait_for("Katalogr Main Menu");
     }
     if (ok) {
-        keys("R");
-        ok = wait_for("Katalogr Main Menu");
+        term.keys("W");
+        ok = term.wait_for("KATALOGR.DIR");
     }
     if (ok) {
-        keys("W");
-        ok = wait_for("KATALOGR.DIR");
-    }
-    if (ok) {
-        keys("Enter");
+        term.keys("Enter");
         ::usleep(500000);
-        keys("Q");
-        ok = wait_for("Return to DOS");
+        term.keys("Q");
+        ok = term.wait_for("Return to DOS");
     }
     if (ok)
-        keys("Enter");
+        term.keys("Enter");
     ::usleep(500000);
-    std::string last = screen();
-    std::system((tmux + "kill-server > /dev/null 2>&1").c_str());
+    std::string last = term.screen();
     ASSERT_TRUE(ok) << last;
     // The whole question, its first line too, though the rows below the
     // menu box are too few for it.
@@ -328,7 +278,7 @@ TEST(ZipProgramRun, TheTwoCommentsQuestionFullScreen)
 // would stop the scan before the archive is read.
 TEST(ZipProgramRun, EscAtTheTwoCommentsQuestionEndsTheRunAfterThatArchive)
 {
-    if (!DisksTmux::available())
+    if (!TerminalSession::available())
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
     tree.dir("run");
@@ -348,27 +298,27 @@ TEST(ZipProgramRun, EscAtTheTwoCommentsQuestionEndsTheRunAfterThatArchive)
     }
     set_default_settings();
 
-    DisksTmux t("cd " + disks_quoted(tree.path("run")) + " && TERM=xterm KTGDISP=V KTGDRIVE_A=" +
-                disks_quoted(tree.path("arcs")) + " exec " + disks_quoted(std::string(KTG_BIN_DIR) + "/katalogr") +
-                " '*' '*'");
-    ASSERT_TRUE(t.wait_for("Katalogr Main Menu", true)) << t.screen();
-    t.send("A");
+    TerminalSession t;
+    ASSERT_TRUE(t.start(tree.path("run"), "TERM=xterm KTGDISP=V KTGDRIVE_A=" + sh_quote(tree.path("arcs")) + " exec " +
+                                              sh_quote(std::string(KTG_BIN_DIR) + "/katalogr") + " '*' '*'"));
+    ASSERT_TRUE(t.wait_answering("Katalogr Main Menu", 30, "Space")) << t.screen();
+    t.keys("A");
     ASSERT_TRUE(t.wait_for("Katalogr Indexing Menu")) << t.screen();
-    t.send("I");
+    t.keys("I");
     ASSERT_TRUE(t.wait_for("read next disk from drive A")) << t.screen();
-    t.send("Space");
+    t.keys("Space");
     ASSERT_TRUE(t.wait_for("Enter selection 1,2,3,4 or ESC:")) << t.screen();
-    t.send("Escape");
+    t.keys("Escape");
     ASSERT_TRUE(t.wait_for("Katalogr Indexing Menu")) << t.screen();
-    t.send("R");
+    t.keys("R");
     ASSERT_TRUE(t.wait_for("Katalogr Main Menu")) << t.screen();
-    t.send("W");
+    t.keys("W");
     ASSERT_TRUE(t.wait_for("KATALOGR.DIR")) << t.screen();
-    t.send("Enter");
+    t.keys("Enter");
     ASSERT_TRUE(t.wait_for("Ready")) << t.screen();
-    t.send("Q");
+    t.keys("Q");
     ASSERT_TRUE(t.wait_for("Return to DOS")) << t.screen();
-    t.send("Enter");
+    t.keys("Enter");
 
     std::vector<StreamFile> files;
     for (int i = 0; i < 50 && !read_files(tree.path("run/KATALOGR.DIR"), files); ++i) {

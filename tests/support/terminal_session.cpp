@@ -1,9 +1,13 @@
 #include "support/terminal_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <map>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "support/console_run.h"
@@ -114,4 +118,44 @@ bool TerminalSession::wait_for(const std::string& text, int seconds)
 bool TerminalSession::wait_for_cursor_x(int x, int seconds)
 {
     return wait_until([&] { return cursor_x() == x; }, seconds);
+}
+
+bool TerminalSession::wait_answering(const std::string& text, int seconds, const std::string& answer)
+{
+    return wait_until(
+        [&] {
+            std::string s = screen();
+            if (s.find(text) != std::string::npos)
+                return true;
+            // The rows padded to the pane's width and put end to end, so a
+            // message that wraps inside "any key" is still found.
+            std::size_t width = static_cast<std::size_t>(
+                std::atoi(command_output(base() + " display -p -t t '#{pane_width}'").c_str()));
+            std::vector<std::string> rows;
+            std::vector<std::size_t> starts;
+            std::string cells;
+            for (std::size_t from = 0; from < s.size();) {
+                std::size_t end = s.find('\n', from);
+                if (end == std::string::npos)
+                    end = s.size();
+                rows.push_back(s.substr(from, end - from));
+                starts.push_back(cells.size());
+                cells += rows.back();
+                if (rows.back().size() < width)
+                    cells.append(width - rows.back().size(), ' ');
+                from = end + 1;
+            }
+            std::map<std::string, int> now;
+            for (std::size_t at = cells.find("any key"); at != std::string::npos; at = cells.find("any key", at + 1))
+                ++now[rows[std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1]];
+            // The program waits at one message at a time: one key a look.
+            for (const auto& [row, count] : now)
+                if (count > asked_[row]) {
+                    keys(answer);
+                    break;
+                }
+            asked_ = std::move(now);
+            return false;
+        },
+        seconds);
 }

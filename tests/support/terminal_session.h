@@ -6,6 +6,7 @@
 // sleeping a fixed time, so a loaded machine only makes a run slower.
 
 #include <functional>
+#include <map>
 #include <string>
 
 class TerminalSession {
@@ -33,8 +34,18 @@ public:
     bool wait_until(const std::function<bool()>& ready, int seconds = 30);
     bool wait_for(const std::string& text, int seconds = 30);
     bool wait_for_cursor_x(int x, int seconds = 30);
+    // As wait_for, answering each start-up message that waits for "any key"
+    // with `answer` on the way. A message is answered once: one still on the
+    // screen after its key (as in the scrolling stream) gets no second key,
+    // which would land in the menu or prompt after it.
+    bool wait_answering(const std::string& text, int seconds = 30, const std::string& answer = "Enter");
 
 private:
     std::string base() const;
     std::string socket_;
+    // The rows that held a message when last looked at, by their text: a
+    // message is new when its row's text is there more often than then, so
+    // one moved up by scrolling, or answered in an earlier wait, gets no
+    // second key.
+    std::map<std::string, int> asked_;
 };
