@@ -7,8 +7,9 @@
 #include <string>
 
 #include "fileinfo/fileinfo_fixture.h"
-#include "support/disks_tmux.h"
+#include "support/console_run.h"
 #include "support/disks_tree.h"
+#include "support/terminal_session.h"
 
 TEST(KatalogrIndexingRun, PicturesGetTheirDescriptionsAsCategories)
 {
@@ -50,26 +51,28 @@ TEST(KatalogrIndexingRun, PicturesGetTheirDescriptionsAsCategories)
 // scrolling area below the menu while the disk is read.
 TEST(KatalogrIndexingRun, FullScreenShowsTheRejectedFile)
 {
-    if (!DisksTmux::available())
+    if (!TerminalSession::available())
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
     tree.file("disk/.katalogr-label", "PICS\n");
     tree.file("disk/PROG.JPG", read_whole_file(fileinfo_data_dir() + "/jpg_progressive.jpg"));
     tree.file("disk/SCAN.TIF", read_whole_file(fileinfo_data_dir() + "/tif_be_grey.tif"));
     tree.dir("home");
-    DisksTmux t("cd " + disks_quoted(tree.path("home")) + " && env -u KTGICNF -u KTGIDIR -u KTGDISP TERM=xterm KTGDRIVE_A=" +
-                disks_quoted(tree.path("disk")) + " " + disks_quoted(std::string(KTG_BIN_DIR) + "/katalogr"));
-    ASSERT_TRUE(t.wait_for("database file name", true)) << t.screen();
-    t.send("Enter");
-    ASSERT_TRUE(t.wait_for("Katalogr Main Menu", true)) << t.screen();
-    t.send("A");
+    TerminalSession t;
+    ASSERT_TRUE(t.start(tree.path("home"), "env -u KTGICNF -u KTGIDIR -u KTGDISP TERM=xterm KTGDRIVE_A=" +
+                                               sh_quote(tree.path("disk")) + " " +
+                                               sh_quote(std::string(KTG_BIN_DIR) + "/katalogr")));
+    ASSERT_TRUE(t.wait_answering("database file name", 30, "Space")) << t.screen();
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_answering("Katalogr Main Menu", 30, "Space")) << t.screen();
+    t.keys("A");
     ASSERT_TRUE(t.wait_for("Katalogr Indexing Menu")) << t.screen();
-    t.send("I");
+    t.keys("I");
     ASSERT_TRUE(t.wait_for("Hit space bar")) << t.screen();
-    t.send("Space");
+    t.keys("Space");
     EXPECT_TRUE(t.wait_for("A:\\PROG.JPG is corrupted or not a JPG image")) << t.screen();
-    t.send("x");
-    t.send("R");
-    t.send("Q");
-    t.send("Y");
+    t.keys("x");
+    t.keys("R");
+    t.keys("Q");
+    t.keys("Y");
 }

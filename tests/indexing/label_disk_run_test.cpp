@@ -5,17 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "platform/file.h"
-#include "support/disks_tmux.h"
+#include "support/console_run.h"
 #include "support/disks_tree.h"
+#include "support/terminal_session.h"
 
 namespace {
 
 // Both file names given (as the defaults), so start-up asks for neither.
-const std::string KATALOGR = disks_quoted(std::string(KTG_BIN_DIR) + "/katalogr") + " '*' '*'";
+const std::string KATALOGR = sh_quote(std::string(KTG_BIN_DIR) + "/katalogr") + " '*' '*'";
 
 // The default configuration in the run's directory: with it and both file
 // names given, start-up asks nothing.
@@ -28,10 +30,16 @@ void write_default_configuration(const DisksTree& tree)
     ASSERT_TRUE(out.close());
 }
 
-std::string in_tree(const DisksTree& tree)
+// Run in work/, with drive A on stick/.
+std::vector<std::string> run_environment(const DisksTree& tree)
 {
-    return "cd " + disks_quoted(tree.path("work")) + " && TERM=xterm KTGDRIVE_A=" + disks_quoted(tree.path("stick")) +
-           " ";
+    return {"TERM=xterm", "KTGDRIVE_A=" + tree.path("stick")};
+}
+
+bool start_in_tree(TerminalSession& run, const DisksTree& tree)
+{
+    return run.start(tree.path("work"), "TERM=xterm KTGDRIVE_A=" + sh_quote(tree.path("stick")) + " KTGDISP=V exec " +
+                                            KATALOGR);
 }
 
 }  // namespace
@@ -44,14 +52,15 @@ TEST(LabelDiskRun, ScriptedKeysWriteThenChangeTheLabel)
     write_default_configuration(tree);
     // Main menu A (add or label disks), L (label disk), the name, then back
     // out and quit.
-    tree.file("keys1", "alMyStick\r\x1b\x1bqy");
-    std::string out = disks_command_output(in_tree(tree) + KATALOGR + " < " + disks_quoted(tree.path("keys1")) + " 2>&1");
+    std::string out = run_program_in(tree.path("work"), "katalogr", {"*", "*"}, "alMyStick\r\x1b\x1bqy",
+                                     run_environment(tree))
+                          .output;
     EXPECT_NE(out.find("Disk is not labeled"), std::string::npos) << out;
     EXPECT_NE(out.find("New volume label MYSTICK     written"), std::string::npos) << out;
     EXPECT_EQ(tree.read("stick/.katalogr-label"), "MYSTICK\n");
 
-    tree.file("keys2", "alsecond\r\x1b\x1bqy");
-    out = disks_command_output(in_tree(tree) + KATALOGR + " < " + disks_quoted(tree.path("keys2")) + " 2>&1");
+    out = run_program_in(tree.path("work"), "katalogr", {"*", "*"}, "alsecond\r\x1b\x1bqy", run_environment(tree))
+              .output;
     EXPECT_NE(out.find("Volume name: MYSTICK"), std::string::npos) << out;
     EXPECT_NE(out.find("Volume label changed to SECOND"), std::string::npos) << out;
     EXPECT_EQ(tree.read("stick/.katalogr-label"), "SECOND\n");
@@ -59,24 +68,24 @@ TEST(LabelDiskRun, ScriptedKeysWriteThenChangeTheLabel)
 
 TEST(LabelDiskRun, FullScreenInTmux)
 {
-    if (!DisksTmux::available())
+    if (!TerminalSession::available())
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
     tree.dir("stick");
     tree.dir("work");
     write_default_configuration(tree);
-    DisksTmux run(in_tree(tree) + "KTGDISP=V exec " + KATALOGR);
-    bool ok = run.wait_for("Katalogr Main Menu", true);
+    TerminalSession run;
+    bool ok = start_in_tree(run, tree) && run.wait_answering("Katalogr Main Menu", 30, "Space");
     if (ok) {
-        run.send("a");
+        run.keys("a");
         ok = run.wait_for("Katalogr Indexing Menu");
     }
     if (ok) {
-        run.send("l");
+        run.keys("l");
         ok = run.wait_for("Enter desired volume name");
     }
     if (ok) {
-        run.send("Tmux01 Enter");
+        run.keys("Tmux01 Enter");
         ok = run.wait_for("New volume label TMUX01");
     }
     std::string last = run.screen();
@@ -87,25 +96,25 @@ TEST(LabelDiskRun, FullScreenInTmux)
 
 TEST(ListingRun, WholePagesBetweenMoreStopsInTmux)
 {
-    if (!DisksTmux::available())
+    if (!TerminalSession::available())
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
     tree.dir("work");
     write_default_configuration(tree);
     for (int i = 10; i < 40; ++i)
         tree.file("stick/DIR" + std::to_string(i) + "/FILE" + std::to_string(i) + ".TXT", "x");
-    DisksTmux run(in_tree(tree) + "KTGDISP=V exec " + KATALOGR);
-    bool ok = run.wait_for("Katalogr Main Menu", true);
+    TerminalSession run;
+    bool ok = start_in_tree(run, tree) && run.wait_answering("Katalogr Main Menu", 30, "Space");
     if (ok) {
-        run.send("a");
+        run.keys("a");
         ok = run.wait_for("Katalogr Indexing Menu");
     }
     if (ok) {
-        run.send("C-d");
+        run.keys("C-d");
         ok = run.wait_for("Hit return for all files on disk A");
     }
     if (ok) {
-        run.send("Enter");
+        run.keys("Enter");
         ok = run.wait_for("--More--");
     }
     std::string first = run.screen();
@@ -114,7 +123,7 @@ TEST(ListingRun, WholePagesBetweenMoreStopsInTmux)
     EXPECT_EQ(first.find("Katalogr Indexing Menu"), std::string::npos) << first;
     EXPECT_EQ(first.rfind("Volume is not labeled\nA:\\*.*\nA:\\DIR10\\*.*\n  FILE10.TXT\n", 0), 0u) << first;
     EXPECT_NE(first.find("A:\\DIR20\\*.*\n  FILE20.TXT\n--More--"), std::string::npos) << first;
-    run.send("Space");
+    run.keys("Space");
     ok = run.wait_for("A:\\DIR21\\*.*");
     std::string second = run.screen();
     EXPECT_TRUE(ok) << second;
