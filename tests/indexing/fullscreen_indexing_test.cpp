@@ -4,69 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 #include "support/console_run.h"
 #include "support/disks_tree.h"
+#include "support/terminal_session.h"
 
 namespace {
 
-std::string capture(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
-
-class Terminal {
-public:
-    Terminal() : socket_("ktg-maint-" + std::to_string(getpid())) {}
-    ~Terminal() { std::system((base() + " kill-server 2>/dev/null").c_str()); }
-
-    std::string base() const { return "tmux -L " + socket_ + " -f /dev/null"; }
-    bool start(const std::string& dir, const std::string& command)
-    {
-        std::string cmd = base() + " new-session -d -x 80 -y 25 -s t -c " + sh_quote(dir) + " " +
-                          sh_quote(command) + " 2>&1";
-        return std::system(cmd.c_str()) == 0;
-    }
-    void keys(const std::string& k) { std::system((base() + " send-keys -t t " + k).c_str()); }
-    std::string screen() { return capture(base() + " capture-pane -p -t t"); }
-    // Waits for `text`, answering "hit any key" messages on the way.
-    bool wait_for(const std::string& text, int seconds = 20)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            std::string s = screen();
-            if (s.find(text) != std::string::npos)
-                return true;
-            if (s.find("hit any key") != std::string::npos)
-                keys("Enter");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-private:
-    std::string socket_;
-};
-
 TEST(FullScreenIndexing, IndexesADiskAndShowsTheStatistics)
 {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+    if (!TerminalSession::available())
         GTEST_SKIP() << "tmux is not installed";
     DisksTree tree;
     tree.dir("run");
@@ -74,12 +22,15 @@ TEST(FullScreenIndexing, IndexesADiskAndShowsTheStatistics)
     tree.file("work/DOCS/README.TXT", "read me", 800000000);
     tree.file("work/COMMAND.COM", "MZ", 800000000);
 
-    Terminal term;
+    TerminalSession term;
     std::string command = "env KTGDRIVE_A=" + sh_quote(tree.path("work")) +
                           " KTGCLOCK='2024-05-01 10:00:00' TERM=xterm " + std::string(KTG_BIN_DIR) +
                           "/katalogr '*' '*'";
     ASSERT_TRUE(term.start(tree.path("run"), command));
-    ASSERT_TRUE(term.wait_for("Katalogr Main Menu")) << term.screen();
+    // Without a configuration file the database name is asked: keep it.
+    if (term.wait_answering("database file name"))
+        term.keys("Enter");
+    ASSERT_TRUE(term.wait_answering("Katalogr Main Menu")) << term.screen();
     term.keys("A");
     ASSERT_TRUE(term.wait_for("Katalogr Indexing Menu")) << term.screen();
     term.keys("I");
