@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 #include <cstring>
 #include <fstream>
@@ -131,13 +130,10 @@ TEST(ZipProgramRun, IndexingADiskOfArchives)
     // Add disks, start indexing, drive A; the split set's previous disk,
     // next disk, the disk with FILE_ID.DIZ and the original disk; no disk
     // from drive B; back, write the database, quit.
-    tree.file("run/keys.txt", "AI " "   x" "NRW\rQ\r");
-    std::string cmd = "cd " + tree.path("run") + " && KTGDRIVE_A=" + tree.path("arcs") + " KTGDRIVE_B=" +
-                      tree.path("empty") + " " + std::string(KTG_BIN_DIR) +
-                      "/katalogr '*' '*' <keys.txt >screen.txt 2>&1";
-    int status = std::system(cmd.c_str());
-    std::string screen = tree.read("run/screen.txt");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    ProgramRun run = run_program_in(tree.path("run"), "katalogr", {"*", "*"}, "AI " "   x" "NRW\rQ\r",
+                                    {"KTGDRIVE_A=" + tree.path("arcs"), "KTGDRIVE_B=" + tree.path("empty")});
+    const std::string& screen = run.output;
+    ASSERT_EQ(run.exit_code, 0) << screen;
     EXPECT_NE(screen.find("SPLIT.ZIP spans disks, insert previous disk"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Insert original disk and hit any key to continue indexing"), std::string::npos);
     EXPECT_EQ(screen.find("corrupted"), std::string::npos) << screen;

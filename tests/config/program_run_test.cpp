@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "platform/file.h"
+#include "support/console_run.h"
 #include "support/disks_tree.h"
 
 namespace {
@@ -17,14 +18,14 @@ namespace {
 // Runs katalogr in `dir` with the keys; answers what it wrote.
 // "* *" keeps both default names and fixes the database name, so start-up
 // loads it (or reports it missing) without asking.
-std::string run_katalogr(const DisksTree& tree, const std::string& keys, const std::string& args = "'*' '*'")
+std::string run_katalogr(const DisksTree& tree, const std::string& keys,
+                         const std::vector<std::string>& args = {"*", "*"})
 {
-    tree.file("keys", keys);
-    const std::string cmd = "cd '" + tree.root() + "' && env -u KTGICNF -u KTGIDIR -u KTGDISP KTGDRIVE_A='" +
-                            tree.path("disk") + "' KTGCLOCK='2024-05-01 10:00:00' '" +
-                            std::string(KTG_BIN_DIR) + "/katalogr' " + args + " < keys > out 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    return tree.read("out");
+    ProgramRun run = run_program_in(tree.root(), "katalogr", args, keys,
+                                    {"-u", "KTGICNF", "-u", "KTGIDIR", "-u", "KTGDISP",
+                                     "KTGDRIVE_A=" + tree.path("disk"), "KTGCLOCK=2024-05-01 10:00:00"});
+    EXPECT_EQ(run.exit_code, 0);
+    return run.output;
 }
 
 // A configuration file with every default, so the start-up read succeeds
@@ -74,7 +75,7 @@ TEST(KatalogrConfigRun, FailedStartupReadAsksForTheDatabaseNameTheCommandLineGav
 {
     DisksTree tree;
     tree.file("MINE.DIR", "");
-    const std::string out = run_katalogr(tree, "\x1b\x1bQY", "NOSUCH.CNF MINE.DIR");
+    const std::string out = run_katalogr(tree, "\x1b\x1bQY", {"NOSUCH.CNF", "MINE.DIR"});
     EXPECT_NE(out.find("Configuration file " + tree.root() + "/NOSUCH.CNF not found."), std::string::npos) << out;
     EXPECT_NE(out.find("Enter/edit input database file name"), std::string::npos) << out;
     EXPECT_EQ(out.find("Loading from"), std::string::npos) << out;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "fileinfo/fileinfo_fixture.h"
@@ -27,11 +26,11 @@ TEST(KatalogrIndexingRun, PicturesGetTheirDescriptionsAsCategories)
     // Without a configuration file the database name is asked: keep it.
     // Index drive A (space), stop, back to the main menu, write the database
     // under its default name, quit.
-    tree.file("keys", "\rAI xRW\rQY");
-    const std::string cmd = "cd '" + tree.path("home") + "' && env -u KTGICNF -u KTGIDIR -u KTGDISP KTGDRIVE_A='" +
-                            tree.path("disk") + "' '" + std::string(KTG_BIN_DIR) + "/katalogr' '*' '*' < ../keys > ../out 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const std::string out = tree.read("out");
+    const ProgramRun run = run_program_in(tree.path("home"), "katalogr", {"*", "*"}, "\rAI xRW\rQY",
+                                          {"-u", "KTGICNF", "-u", "KTGIDIR", "-u", "KTGDISP",
+                                           "KTGDRIVE_A=" + tree.path("disk")});
+    ASSERT_EQ(run.exit_code, 0);
+    const std::string& out = run.output;
     EXPECT_NE(out.find("A:\\PROG.JPG is corrupted or not a JPG image\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("EMPTY.GIF"), std::string::npos) << out;
 

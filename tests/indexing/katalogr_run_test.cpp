@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "platform/file.h"
+#include "support/console_run.h"
 #include "support/disks_tree.h"
 #include "utilities/dbstream.h"
 
@@ -113,13 +113,11 @@ protected:
     // katalogr * * in the run directory on the keys; its screen as text.
     std::string katalogr(const std::string& keys, const std::string& drive_a = "work")
     {
-        tree.file("run/keys.txt", keys);
-        std::string cmd = "cd " + tree.path("run") + " && KTGDRIVE_A=" + tree.path(drive_a) +
-                          " KTGDRIVE_B=" + tree.path("play") + " KTGCLOCK='2024-05-01 10:00:00' " +
-                          std::string(KTG_BIN_DIR) + "/katalogr '*' '*' <keys.txt >screen.txt 2>&1";
-        int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        std::string raw = tree.read("run/screen.txt");
+        ProgramRun run = run_program_in(tree.path("run"), "katalogr", {"*", "*"}, keys,
+                                        {"KTGDRIVE_A=" + tree.path(drive_a), "KTGDRIVE_B=" + tree.path("play"),
+                                         "KTGCLOCK=2024-05-01 10:00:00"});
+        EXPECT_EQ(run.exit_code, 0);
+        const std::string& raw = run.output;
         std::string text;
         for (std::size_t i = 0; i < raw.size(); ++i) {
             if (raw[i] == '\x1b') {

@@ -17,8 +17,8 @@ void remove_temp_dir(const std::string& dir);
 void write_text_file(const std::string& path, const std::string& text);
 
 // Runs KTG_BIN_DIR/<program> with `args` in `dir`, standard input from
-// `input`, and `env` ("NAME=value") added to the environment. Stops the run
-// after `timeout_seconds`.
+// `input`, and `env` given to env(1): "NAME=value" adds to the environment,
+// "-u", "NAME" takes a variable out. Stops the run after `timeout_seconds`.
 ProgramRun run_program_in(const std::string& dir, const std::string& program,
                           const std::vector<std::string>& args, const std::string& input,
                           const std::vector<std::string>& env = {}, int timeout_seconds = 60);
