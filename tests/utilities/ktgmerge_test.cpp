@@ -11,6 +11,7 @@
 #include "catalogue/database.h"
 #include "config/settings.h"
 #include "console/console.h"
+#include "support/console_run.h"
 #include "support/maint_files.h"
 #include "utilities/dbstream.h"
 
@@ -447,36 +448,30 @@ TEST_F(Ktgmerge, ScriptedRunsOfTheProgram)
     second.disk("TWO").file(0, 0);
     ASSERT_TRUE(first.save(a()));
     ASSERT_TRUE(second.save(b()));
-    std::string prog = std::string(KTG_BIN_DIR) + "/ktgmerge";
-    std::string cmd = "cd " + dir.path() + " && KTGIDIR=" + a() + " " + prog + " NONE.CNF '*' B.DIR OUT.DIR - - </dev/null >log1.txt 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    ProgramRun run = run_program_in(dir.path(), "ktgmerge", {"NONE.CNF", "*", "B.DIR", "OUT.DIR", "-", "-"}, "",
+                                    {"KTGIDIR=" + a()});
+    EXPECT_EQ(run.exit_code, 0);
     Db merged;
     EXPECT_TRUE(load(out(), merged));
     EXPECT_EQ(merged.disks.size(), 2u);
-    Bytes log = maint_read_file(dir.file("log1.txt"));
-    EXPECT_NE(std::string(log.begin(), log.end()).find("** Done **"), std::string::npos);
+    EXPECT_NE(run.output.find("** Done **"), std::string::npos);
 
-    ASSERT_TRUE(maint_write_file(dir.file("keys.txt"), Bytes{'Y', 'C', 'a', 't', '\r', '\r'}));
-    cmd = "cd " + dir.path() + " && KTGIDIR=" + a() + " " + prog + " NONE.CNF '*' B.DIR OUT.DIR <keys.txt >log2.txt 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    log = maint_read_file(dir.file("log2.txt"));
-    std::string text(log.begin(), log.end());
+    run = run_program_in(dir.path(), "ktgmerge", {"NONE.CNF", "*", "B.DIR", "OUT.DIR"}, "YCat\r\r",
+                         {"KTGIDIR=" + a()});
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string& text = run.output;
     EXPECT_NE(text.find("already exists, OK to overwrite it"), std::string::npos) << text;
     ASSERT_TRUE(load(out(), merged));
     EXPECT_EQ(merged.files[0].category, "Cat");
     EXPECT_FALSE(merged.files[1].hasCategory);
 
     // Every name typed: Ctrl-End empties each field first.
-    std::string typed = "\x1b[4;5~A.DIR\r\x1b[4;5~B.DIR\r\x1b[4;5~TYPED.DIR\r\r\r";
-    ASSERT_TRUE(maint_write_file(dir.file("keys3.txt"), Bytes(typed.begin(), typed.end())));
-    cmd = "cd " + dir.path() + " && " + prog + " NONE.CNF <keys3.txt >log4.txt 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    log = maint_read_file(dir.file("log4.txt"));
-    EXPECT_TRUE(load(dir.file("TYPED.DIR"), merged)) << std::string(log.begin(), log.end());
+    run = run_program_in(dir.path(), "ktgmerge", {"NONE.CNF"}, "\x1b[4;5~A.DIR\r\x1b[4;5~B.DIR\r\x1b[4;5~TYPED.DIR\r\r\r");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(load(dir.file("TYPED.DIR"), merged)) << run.output;
 
-    cmd = "cd " + dir.path() + " && " + prog + " NONE.CNF MISSING.DIR B.DIR OUT.DIR - - </dev/null >log3.txt 2>&1";
-    int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    run = run_program_in(dir.path(), "ktgmerge", {"NONE.CNF", "MISSING.DIR", "B.DIR", "OUT.DIR", "-", "-"}, "");
+    EXPECT_EQ(run.exit_code, 1);
 }
 
 }  // namespace
