@@ -7,13 +7,14 @@
 #include "catalogue/catalogue.h"
 #include "config/settings.h"
 #include "console/console.h"
+#include "support/disks_tree.h"
 #include "support/maint_files.h"
 
 namespace {
 
 class Descriptions : public ::testing::Test {
 protected:
-    MaintScratchDir dir;
+    DisksTree dir;
 
     void SetUp() override
     {
@@ -40,11 +41,11 @@ protected:
     }
     void description_file(const std::string& text)
     {
-        ASSERT_TRUE(maint_write_file(dir.file("descript.ion"), Bytes(text.begin(), text.end())));
+        ASSERT_TRUE(maint_write_file(dir.path("descript.ion"), Bytes(text.begin(), text.end())));
     }
     int apply(unsigned start = 0, const char* subdir = "")
     {
-        return apply_descriptions((dir.path() + "/").c_str(), start, subdir);
+        return apply_descriptions((dir.root() + "/").c_str(), start, subdir);
     }
     std::string comment(unsigned i) { return file_at(i).comment.or_else("(none)"); }
 };

@@ -1,22 +1,7 @@
 #include "support/maint_files.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-
-MaintScratchDir::MaintScratchDir()
-{
-    std::string templ = (std::filesystem::temp_directory_path() / "ktgmaint-XXXXXX").string();
-    char* made = mkdtemp(templ.data());
-    path_ = made ? made : templ;
-}
-
-MaintScratchDir::~MaintScratchDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 bool maint_write_file(const std::string& path, const Bytes& bytes)
 {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/disks_tree.h"
 #include "support/maint_files.h"
 
 namespace {
@@ -141,10 +142,10 @@ bool save(const std::string& path, const Loaded& in, bool wide)
 
 TEST(DbStream, ReadsBothVariantsOfTheHandWrittenFile)
 {
-    MaintScratchDir dir;
+    DisksTree dir;
     for (bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "wide" : "narrow");
-        std::string path = dir.file(wide ? "W.DIR" : "N.DIR");
+        std::string path = dir.path(wide ? "W.DIR" : "N.DIR");
         ASSERT_TRUE(maint_write_file(path, wide ? wide_sample() : narrow_sample()));
         Loaded db;
         ASSERT_TRUE(load(path, db));
@@ -179,58 +180,58 @@ TEST(DbStream, ReadsBothVariantsOfTheHandWrittenFile)
 
 TEST(DbStream, WritesEachVariantByteForByte)
 {
-    MaintScratchDir dir;
+    DisksTree dir;
     // Narrow to narrow and wide to wide give the same bytes; each converts
     // into the other's exact bytes, the member flag moving between bit 15
     // and bit 31.
-    ASSERT_TRUE(maint_write_file(dir.file("N.DIR"), narrow_sample()));
-    ASSERT_TRUE(maint_write_file(dir.file("W.DIR"), wide_sample()));
+    ASSERT_TRUE(maint_write_file(dir.path("N.DIR"), narrow_sample()));
+    ASSERT_TRUE(maint_write_file(dir.path("W.DIR"), wide_sample()));
     for (const char* source : {"N.DIR", "W.DIR"}) {
         Loaded db;
-        ASSERT_TRUE(load(dir.file(source), db));
-        ASSERT_TRUE(save(dir.file("OUT_N.DIR"), db, false));
-        ASSERT_TRUE(save(dir.file("OUT_W.DIR"), db, true));
-        EXPECT_EQ(maint_read_file(dir.file("OUT_N.DIR")), narrow_sample()) << source;
-        EXPECT_EQ(maint_read_file(dir.file("OUT_W.DIR")), wide_sample()) << source;
+        ASSERT_TRUE(load(dir.path(source), db));
+        ASSERT_TRUE(save(dir.path("OUT_N.DIR"), db, false));
+        ASSERT_TRUE(save(dir.path("OUT_W.DIR"), db, true));
+        EXPECT_EQ(maint_read_file(dir.path("OUT_N.DIR")), narrow_sample()) << source;
+        EXPECT_EQ(maint_read_file(dir.path("OUT_W.DIR")), wide_sample()) << source;
     }
 }
 
 TEST(DbStream, EveryTruncationIsAReadFailure)
 {
-    MaintScratchDir dir;
+    DisksTree dir;
     for (const Bytes& whole : {narrow_sample(), wide_sample()}) {
         for (std::size_t cut = 0; cut < whole.size(); ++cut) {
             Bytes part(whole.begin(), whole.begin() + static_cast<long>(cut));
-            ASSERT_TRUE(maint_write_file(dir.file("CUT.DIR"), part));
+            ASSERT_TRUE(maint_write_file(dir.path("CUT.DIR"), part));
             Loaded db;
-            EXPECT_FALSE(load(dir.file("CUT.DIR"), db)) << "cut at " << cut;
+            EXPECT_FALSE(load(dir.path("CUT.DIR"), db)) << "cut at " << cut;
         }
     }
 }
 
 TEST(DbStream, RefusesWhatIsNotADatabase)
 {
-    MaintScratchDir dir;
+    DisksTree dir;
     StreamReader r;
-    EXPECT_EQ(r.open(dir.file("MISSING.DIR")), STREAM_CANT_OPEN);
+    EXPECT_EQ(r.open(dir.path("MISSING.DIR")), STREAM_CANT_OPEN);
     for (std::string head : {"", "KTGCONfig\n", "KATALOGX\n6.01\n"}) {
-        ASSERT_TRUE(maint_write_file(dir.file("X.DIR"), Bytes(head.begin(), head.end())));
-        EXPECT_EQ(r.open(dir.file("X.DIR")), STREAM_NOT_DATABASE) << head;
+        ASSERT_TRUE(maint_write_file(dir.path("X.DIR"), Bytes(head.begin(), head.end())));
+        EXPECT_EQ(r.open(dir.path("X.DIR")), STREAM_NOT_DATABASE) << head;
     }
 }
 
 TEST(DbStream, CountsLargerThanTheFileAreDamage)
 {
-    MaintScratchDir dir;
+    DisksTree dir;
     Bytes b = narrow_sample();
     StreamReader r;
-    ASSERT_TRUE(maint_write_file(dir.file("OK.DIR"), b));
-    ASSERT_EQ(r.open(dir.file("OK.DIR")), STREAM_OK);
+    ASSERT_TRUE(maint_write_file(dir.path("OK.DIR"), b));
+    ASSERT_EQ(r.open(dir.path("OK.DIR")), STREAM_OK);
     EXPECT_TRUE(r.counts_plausible());
     b[18] = 0xFF;  // file count 0xFF02
     b[19] = 0xFF;
-    ASSERT_TRUE(maint_write_file(dir.file("BIG.DIR"), b));
-    ASSERT_EQ(r.open(dir.file("BIG.DIR")), STREAM_OK);
+    ASSERT_TRUE(maint_write_file(dir.path("BIG.DIR"), b));
+    ASSERT_EQ(r.open(dir.path("BIG.DIR")), STREAM_OK);
     EXPECT_FALSE(r.counts_plausible());
 }
 
@@ -238,15 +239,15 @@ TEST(DbStream, ALongLineIsReadToItsEndAndCut)
 {
     // A category longer than the utilities' line would otherwise be read as
     // the start of the next record.
-    MaintScratchDir dir;
+    DisksTree dir;
     Loaded db;
-    ASSERT_TRUE(maint_write_file(dir.file("N.DIR"), narrow_sample()));
-    ASSERT_TRUE(load(dir.file("N.DIR"), db));
+    ASSERT_TRUE(maint_write_file(dir.path("N.DIR"), narrow_sample()));
+    ASSERT_TRUE(load(dir.path("N.DIR"), db));
     db.files[0].category = std::string(300, 'k');
     db.files[1].comment = std::string(2000, 'c');
-    ASSERT_TRUE(save(dir.file("LONG.DIR"), db, false));
+    ASSERT_TRUE(save(dir.path("LONG.DIR"), db, false));
     Loaded back;
-    ASSERT_TRUE(load(dir.file("LONG.DIR"), back));
+    ASSERT_TRUE(load(dir.path("LONG.DIR"), back));
     EXPECT_EQ(back.files[0].category, std::string(STREAM_MAX_CATEGORY, 'k'));
     EXPECT_EQ(back.files[1].comment, std::string(STREAM_MAX_COMMENT, 'c'));
     EXPECT_STREQ(back.files[1].name, "PONG");

@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "support/console_run.h"
+#include "support/disks_tree.h"
 #include "support/maint_files.h"
 #include "utilities/dbstream.h"
 
@@ -129,11 +130,11 @@ std::string output() { return console_captured_text(); }
 
 class Ktgmerge : public ::testing::Test {
 protected:
-    MaintScratchDir dir;
-    std::string cnf() const { return dir.file("NONE.CNF"); }
-    std::string a() const { return dir.file("A.DIR"); }
-    std::string b() const { return dir.file("B.DIR"); }
-    std::string out() const { return dir.file("OUT.DIR"); }
+    DisksTree dir;
+    std::string cnf() const { return dir.path("NONE.CNF"); }
+    std::string a() const { return dir.path("A.DIR"); }
+    std::string b() const { return dir.path("B.DIR"); }
+    std::string out() const { return dir.path("OUT.DIR"); }
     std::vector<std::string> all_names(const char* c1 = "-", const char* c2 = "-") const
     {
         return {cnf(), a(), b(), out(), c1, c2};
@@ -338,9 +339,9 @@ TEST_F(Ktgmerge, BadInputsEndWithTheirMessageAndCode1)
         EXPECT_EQ(output().find("** Done **"), std::string::npos);
         // Whatever was there before stays, and no temporary is left.
         EXPECT_EQ(maint_read_file(out()), (Bytes{'o', 'l', 'd'}));
-        EXPECT_TRUE(maint_read_file(dir.file("OUT.$$$")).empty());
+        EXPECT_TRUE(maint_read_file(dir.path("OUT.$$$")).empty());
     }
-    EXPECT_EQ(run({cnf(), a(), dir.file("MISSING.DIR"), out(), "-", "-"}), 1);
+    EXPECT_EQ(run({cnf(), a(), dir.path("MISSING.DIR"), out(), "-", "-"}), 1);
     EXPECT_NE(output().find("Can't open file "), std::string::npos);
 }
 
@@ -448,7 +449,7 @@ TEST_F(Ktgmerge, ScriptedRunsOfTheProgram)
     second.disk("TWO").file(0, 0);
     ASSERT_TRUE(first.save(a()));
     ASSERT_TRUE(second.save(b()));
-    ProgramRun run = run_program_in(dir.path(), "ktgmerge", {"NONE.CNF", "*", "B.DIR", "OUT.DIR", "-", "-"}, "",
+    ProgramRun run = run_program_in(dir.root(), "ktgmerge", {"NONE.CNF", "*", "B.DIR", "OUT.DIR", "-", "-"}, "",
                                     {"KTGIDIR=" + a()});
     EXPECT_EQ(run.exit_code, 0);
     Db merged;
@@ -456,7 +457,7 @@ TEST_F(Ktgmerge, ScriptedRunsOfTheProgram)
     EXPECT_EQ(merged.disks.size(), 2u);
     EXPECT_NE(run.output.find("** Done **"), std::string::npos);
 
-    run = run_program_in(dir.path(), "ktgmerge", {"NONE.CNF", "*", "B.DIR", "OUT.DIR"}, "YCat\r\r",
+    run = run_program_in(dir.root(), "ktgmerge", {"NONE.CNF", "*", "B.DIR", "OUT.DIR"}, "YCat\r\r",
                          {"KTGIDIR=" + a()});
     EXPECT_EQ(run.exit_code, 0);
     const std::string& text = run.output;
@@ -466,11 +467,11 @@ TEST_F(Ktgmerge, ScriptedRunsOfTheProgram)
     EXPECT_FALSE(merged.files[1].hasCategory);
 
     // Every name typed: Ctrl-End empties each field first.
-    run = run_program_in(dir.path(), "ktgmerge", {"NONE.CNF"}, "\x1b[4;5~A.DIR\r\x1b[4;5~B.DIR\r\x1b[4;5~TYPED.DIR\r\r\r");
+    run = run_program_in(dir.root(), "ktgmerge", {"NONE.CNF"}, "\x1b[4;5~A.DIR\r\x1b[4;5~B.DIR\r\x1b[4;5~TYPED.DIR\r\r\r");
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_TRUE(load(dir.file("TYPED.DIR"), merged)) << run.output;
+    EXPECT_TRUE(load(dir.path("TYPED.DIR"), merged)) << run.output;
 
-    run = run_program_in(dir.path(), "ktgmerge", {"NONE.CNF", "MISSING.DIR", "B.DIR", "OUT.DIR", "-", "-"}, "");
+    run = run_program_in(dir.root(), "ktgmerge", {"NONE.CNF", "MISSING.DIR", "B.DIR", "OUT.DIR", "-", "-"}, "");
     EXPECT_EQ(run.exit_code, 1);
 }
 
