@@ -150,29 +150,6 @@ struct ZipRun {
 
 enum Outcome { GO_ON, DAMAGED, STOPPED };
 
-// The low-memory check after every member. Measuring the free memory costs
-// a read of the system's figures, far more than listing a member, so a
-// measurement is taken only when what this reader may have used since the
-// last one could have brought it near the limit, and at least every 256
-// members (other programs use memory too).
-struct MemoryWatch {
-    int64_t budget = -1;  // bytes that may go before the limit is near
-    int since = 0;
-
-    bool low(std::size_t used)
-    {
-        budget -= static_cast<int64_t>(used) + 64;
-        if (budget >= 0 && ++since < 256)
-            return false;
-        since = 0;
-        uint32_t free = free_memory();
-        if (free < LOW_MEMORY_THRESHOLD)
-            return true;
-        budget = static_cast<int64_t>(free) - LOW_MEMORY_THRESHOLD;
-        return false;
-    }
-};
-
 // Steps 3 and 4: the end record, searched backwards in overlapping blocks
 // from the end of the file. Fills `record` with its 22 bytes and `at` with
 // its position; false when none was found.
@@ -355,7 +332,6 @@ Outcome read_directory(ZipRun& run)
     const uint16_t disk_word = static_cast<uint16_t>(file_at(run.archive).disk() | ARCHIVE_MEMBER);
     uint8_t h[CENTRAL_HEADER_SIZE];
     char name[MAX_NAME_LENGTH + 1];
-    MemoryWatch memory;
     std::vector<uint8_t> extra;
 
     for (;;) {
@@ -430,7 +406,7 @@ Outcome read_directory(ZipRun& run)
         }
         if (!run.skip(comment_length - comment_read))
             return DAMAGED;
-        if (memory.low(comment_read)) {
+        if (free_memory() < LOW_MEMORY_THRESHOLD) {
             run.result = READER_STOPPED;
             stop_requested = 1;
             show_message("Almost out of memory, directory partially processed");

@@ -32,26 +32,6 @@ int walk_error_before = 0;
 // subdirectories pass of one directory report it once.
 std::string unreadable_reported;
 
-// free_memory reads the system's figures from /proc, which costs more than
-// cataloguing a file; measured for every file it would double the walk. It is
-// measured for the first file of a walk, whenever the last figure was within
-// 16 MiB of the margin, and otherwise every 256 files (a file record
-// allocates at most a category string, a reader its members' strings: far
-// less than 16 MiB between two measurements).
-constexpr uint32_t MEMORY_RECHECK_ABOVE = 16u << 20;
-constexpr int MEMORY_RECHECK_FILES = 256;
-uint32_t last_free_memory = 0;
-int files_since_measure = 0;
-
-bool memory_low()
-{
-    if (files_since_measure == 0 || last_free_memory < LOW_MEMORY_THRESHOLD + MEMORY_RECHECK_ABOVE)
-        last_free_memory = free_memory();
-    if (++files_since_measure >= MEMORY_RECHECK_FILES)
-        files_since_measure = 0;
-    return last_free_memory < LOW_MEMORY_THRESHOLD;
-}
-
 bool page_started = false;
 
 void start_paging()
@@ -138,7 +118,6 @@ FiledirResult filedirx(const char* pattern, int kind, int mode)
     const std::string reader_pattern = dir + "*.*";
     if (walk_depth == 0) {
         start_paging();
-        files_since_measure = 0;
     }
 
     if (mode == SCAN_LIST && want_files && !abort_requested)
@@ -216,7 +195,7 @@ FiledirResult filedirx(const char* pattern, int kind, int mode)
         const std::string ext = rec.ext;
         if (commit_file_record() != 0)
             break;
-        if (memory_low()) {
+        if (free_memory() < LOW_MEMORY_THRESHOLD) {
             show_message("Almost out of memory, directory partially processed");
             stop_requested = 1;
             break;
@@ -257,7 +236,6 @@ void walk(const char* path, int mode, bool dirs_only)
     if (walk_depth == 0) {
         start_paging();
         unreadable_reported.clear();
-        files_since_measure = 0;
         walk_error_before = crit_error;
     }
     ++walk_depth;

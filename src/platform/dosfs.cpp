@@ -651,6 +651,21 @@ std::string drive_directory(char letter)
     return {};
 }
 
+namespace {
+
+// A drive whose directory has gone away is an unplugged stick: "Drive not
+// ready", recorded as the critical-error trap would have.
+bool drive_present(const std::string& dir)
+{
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    crit_error = CRIT_NOT_READY;
+    return false;
+}
+
+}  // namespace
+
 bool drive_known(char letter)
 {
     return !drive_directory(letter).empty();
@@ -843,12 +858,8 @@ int DosSearch::first(const std::string& pattern, uint8_t attrib, bool directorie
     listing_ = list_directory(dir_, &dir_status);
     if (!listing_) {
         int e = errno;
-        struct stat st {};
-        if (letter && (::stat(drive_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-            // The drive's directory has gone away: an unplugged stick.
-            crit_error = CRIT_NOT_READY;
+        if (letter && !drive_present(drive_dir))
             return SEARCH_DISK_ERROR;
-        }
         if (e == EACCES || e == EPERM)
             return SEARCH_UNREADABLE;
         if (e == ENOENT || e == ENOTDIR || e == ENAMETOOLONG || e == ELOOP)
@@ -972,11 +983,8 @@ int disk_free_space(char letter, DiskSpace& space)
     std::string dir = drive_directory(letter);
     if (dir.empty())
         return SPACE_BAD_DRIVE;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        crit_error = CRIT_NOT_READY;
+    if (!drive_present(dir))
         return SPACE_DISK_ERROR;
-    }
     struct statvfs vfs {};
     if (::statvfs(dir.c_str(), &vfs) != 0) {
         int e = errno;
@@ -1023,11 +1031,8 @@ bool read_volume_label(char letter, VolumeLabel& label)
     std::string dir = drive_directory(letter);
     if (dir.empty())
         return false;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        crit_error = CRIT_NOT_READY;
+    if (!drive_present(dir))
         return false;
-    }
     return label_in_directory(dir, label);
 }
 
@@ -1036,11 +1041,8 @@ bool write_volume_label(char letter, const std::string& text)
     std::string dir = drive_directory(letter);
     if (dir.empty())
         return false;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        crit_error = CRIT_NOT_READY;
+    if (!drive_present(dir))
         return false;
-    }
     // The filesystem's own label is what every read finds; a label file
     // beside it would never be seen, so writing one would only pretend.
     if (!block_device_label(dir).empty())

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +49,26 @@ int64_t address_space_left()
     return left < 0 ? 0 : left;
 }
 
+// Reading /proc costs more than cataloguing a file, and the scan and the
+// readers ask after every record. A figure comfortably above any margin the
+// program keeps is therefore reused for a short while; near the margin every
+// call measures again.
+constexpr int64_t REUSE_ABOVE = 32 << 20;
+constexpr auto REUSE_FOR = std::chrono::milliseconds(20);
+int64_t g_last_figure = -1;
+std::chrono::steady_clock::time_point g_last_measured;
+
+int64_t measure_free()
+{
+    int64_t best = system_available();
+    int64_t as_left = address_space_left();
+    if (as_left >= 0 && (best < 0 || as_left < best))
+        best = as_left;
+    if (best < 0)
+        best = INT64_MAX;  // nothing to measure: behave as a machine with plenty
+    return best;
+}
+
 }  // namespace
 
 uint32_t free_memory()
@@ -55,16 +76,19 @@ uint32_t free_memory()
     constexpr int64_t cap = 2147483647;
     if (g_test_free >= 0)
         return static_cast<uint32_t>(g_test_free < cap ? g_test_free : cap);
-    int64_t best = system_available();
-    int64_t as_left = address_space_left();
-    if (as_left >= 0 && (best < 0 || as_left < best))
-        best = as_left;
-    if (best < 0)
-        best = cap;  // nothing to measure: behave as a machine with plenty
-    return static_cast<uint32_t>(best < cap ? best : cap);
+    auto now = std::chrono::steady_clock::now();
+    if (g_last_figure < REUSE_ABOVE || now - g_last_measured >= REUSE_FOR) {
+        g_last_figure = measure_free();
+        g_last_measured = now;
+    }
+    return static_cast<uint32_t>(g_last_figure < cap ? g_last_figure : cap);
 }
 
-void set_free_memory_for_test(int64_t bytes) { g_test_free = bytes; }
+void set_free_memory_for_test(int64_t bytes)
+{
+    g_test_free = bytes;
+    g_last_figure = -1;
+}
 
 uint64_t peak_resident_bytes()
 {
